@@ -1,0 +1,42 @@
+#include "platform/assets.h"
+
+#include "platform/background.h"
+#include "platform/errors.h"
+
+#include <QFile>
+
+namespace platform::assets {
+
+namespace {
+QString &rootPath()
+{
+    static QString path = QStringLiteral(":/");
+    return path;
+}
+} // namespace
+
+QCoro::Task<QByteArray> load(const QString &key)
+{
+    const QString path = rootPath() + key;
+    co_return co_await runInBackground(fileWorkPool(), [path, key] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw PlatformError(QStringLiteral("The asset \"%1\" cannot be read: %2").arg(key, file.errorString()));
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw PlatformError(QStringLiteral("The asset \"%1\" cannot be read: %2").arg(key, file.errorString()));
+        return bytes;
+    });
+}
+
+void setRoot(const QString &root)
+{
+    rootPath() = root.endsWith(u'/') ? root : root + u'/';
+}
+
+QString root()
+{
+    return rootPath();
+}
+
+} // namespace platform::assets

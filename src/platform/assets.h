@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+namespace platform::assets {
+
+// Reads the whole read-only asset with this key (for example "assets/triviaqa3.db") off the UI thread.
+// A missing or unreadable asset is a PlatformError.
+QCoro::Task<QByteArray> load(const QString &key);
+
+// Where keys are looked up: ":/" (the embedded resources) unless a test points it at a folder.
+void setRoot(const QString &root);
+QString root();
+
+} // namespace platform::assets

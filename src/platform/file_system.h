@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+// File work for the game, off the UI thread. Failures are PlatformErrors.
+namespace platform::files {
+
+QCoro::Task<bool> exists(const QString &path);
+
+// Succeeds when the directory exists already.
+QCoro::Task<void> createDirectories(const QString &path);
+
+// Replaces the file's content as a whole: the bytes go to a temporary file beside it, which is flushed and
+// renamed into place, so the file holds either its old content or all of the new one.
+QCoro::Task<void> writeWholeFile(const QString &path, const QByteArray &bytes);
+
+// Synchronous forms, for code that already runs off the UI thread.
+void writeWholeFileNow(const QString &path, const QByteArray &bytes);
+
+// Renames a file that cannot be used to a new name beside it ("<name>.broken-<time>[-n]") and returns that
+// name. The file is kept, never deleted.
+QString moveAsideNow(const QString &path);
+
+} // namespace platform::files
