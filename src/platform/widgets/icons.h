@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QToolButton>
+
+namespace platform {
+
+enum class IconKind { Settings, Info, Search, Back };
+
+// One of our line icons, drawn in the given colour, sharp at every device pixel ratio.
+QIcon tintedIcon(IconKind kind, const QColor &colour, int logicalSize = 24);
+
+// The game's own icon, in its own colours.
+QIcon applicationIcon();
+
+// A flat button showing one icon, tinted from the palette's button-text colour so it reads in both themes.
+// Its purpose is its accessible name and its tooltip, so a screen reader can say what it does.
+class IconButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    IconButton(IconKind kind, const QString &purpose, QWidget *parent = nullptr);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void _retint();
+    IconKind _kind;
+};
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QFutureInterface>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+#include <QFrame>
+
+namespace platform {
+
+struct DialogAction
+{
+    QString text;   // what the button says
+    QString result; // what the dialog yields when this button closes it
+};
+
+// A dialog drawn inside the main window: a scrim over the whole window and a card above it. A click on the
+// scrim or the Escape key closes it with no result; an action button closes it with that action's result.
+// The keyboard focus stays inside the card while it is open, and Enter confirms nothing by itself.
+class ModalDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    // Shows the dialog over host's window and completes with the result once it closes. The content widget
+    // is taken over by the dialog and deleted with it.
+    static QCoro::Task<std::optional<QString>> open(QWidget *host, const QString &title, QWidget *content,
+                                                   const QList<DialogAction> &actions);
+
+    ~ModalDialog() override;
+
+    QString title() const { return _title; }
+    QWidget *card() const { return _card; }
+
+    // Closes with this result (none for a dismissal).
+    void finish(const std::optional<QString> &result);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    ModalDialog(QWidget *window, const QString &title, QWidget *content, const QList<DialogAction> &actions);
+    void _keepFocusInside(QWidget *now);
+    void _placeCard();
+
+    QString _title;
+    QFrame *_card;
+    QFutureInterface<std::optional<QString>> _result;
+    bool _finished = false;
+};
+
+} // namespace platform

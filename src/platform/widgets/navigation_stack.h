@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace platform {
+
+class Screen;
+class TitleBar;
+
+// The screens of the window, one above the other; only the top one shows. Each lies on a page with its
+// own title bar, which has a back control on every screen above the bottom one.
+class NavigationStack : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NavigationStack(QWidget *parent = nullptr);
+
+    // Takes ownership and shows the screen on top. The keyboard focus goes to the new page itself, not
+    // to a field on it.
+    void push(Screen *screen);
+
+    // Removes exactly this screen. A screen that is already gone (null) leaves every other as it is.
+    void close(const QPointer<Screen> &screen);
+
+    Screen *top() const;
+    QList<Screen *> screens() const;
+    TitleBar *titleBarOf(const Screen *screen) const;
+
+    // The stack that holds this widget, or none.
+    static NavigationStack *of(const QWidget *widget);
+
+Q_SIGNALS:
+    void screensChanged();
+
+private:
+    struct Page
+    {
+        QPointer<QWidget> page;
+        QPointer<Screen> screen;
+        TitleBar *titleBar;
+    };
+    void _showTop();
+
+    QStackedLayout *_layout;
+    QList<Page> _pages;
+};
+
+} // namespace platform

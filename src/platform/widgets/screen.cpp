@@ -1,0 +1,21 @@
+#include "platform/widgets/screen.h"
+
+#include "platform/widgets/navigation_stack.h"
+
+#include <QAbstractButton>
+
+namespace platform {
+
+Screen::Screen(QWidget *parent) : QWidget(parent) {}
+
+NavigationStack *Screen::navigator() const
+{
+    return NavigationStack::of(this);
+}
+
+void Screen::addTitleAction(QAbstractButton *button)
+{
+    _titleActions.append(button);
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+
+namespace platform {
+
+class NavigationStack;
+
+// A screen that lies on the navigation stack: its content, plus the title and the icon buttons that its
+// title bar shows at the right end.
+class Screen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Screen(QWidget *parent = nullptr);
+
+    virtual QString title() const = 0;
+    const QList<QAbstractButton *> &titleActions() const { return _titleActions; }
+
+    // Applies the screen's state to its widgets. Screens without changing state have nothing to do.
+    virtual void rebuild() {}
+
+    // The stack this screen lies on, or none before it is pushed.
+    NavigationStack *navigator() const;
+
+protected:
+    // Call before the screen is pushed.
+    void addTitleAction(QAbstractButton *button);
+
+private:
+    QList<QAbstractButton *> _titleActions;
+};
+
+} // namespace platform

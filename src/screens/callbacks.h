@@ -1,0 +1,11 @@
+#pragma once
+
+#include <functional>
+
+// The theme switch handed down from the root: takes the new dark-mode flag, switches every screen at once,
+// then starts storing the flag. It returns at once; nobody waits for the store.
+using ToggleDarkMode = std::function<void(bool isDarkMode)>;
+
+// What a question screen reports to the quiz screen that opened it: called once, with true, after a correct
+// answer has been stored. Returns at once.
+using AnswerCallback = std::function<void(bool correct)>;
