@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Brainvale and builds it, then plays or tests.
+#   ./dev.sh play    install what is missing, build, start the game
+#   ./dev.sh test    install what is missing, build with warnings as errors, run every test headless
+#   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+    qcoro-qt6-dev libsqlite3-dev sqlite3
+)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+mode="${1:-play}"
+install_missing
+case "$mode" in
+    play)
+        cmake --preset dev
+        cmake --build --preset dev
+        exec ./build/dev/src/brainvale
+        ;;
+    test)
+        cmake --preset ci
+        cmake --build --preset ci
+        QT_QPA_PLATFORM=offscreen ctest --preset ci
+        ;;
+    bench)
+        cmake --preset release
+        cmake --build --preset release
+        for b in build/release/bench/*_bench build/release/bench/ui/*_bench; do
+            [ -x "$b" ] && "$b"
+        done
+        ;;
+    *)
+        echo "usage: $0 [play|test|bench]" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QMainWindow>
+
+#include <memory>
+
+namespace platform {
+class NavigationStack;
+}
+class MyAppState;
+
+// The root of the game's window: owns the dark-mode flag for the whole run and the navigation stack with
+// the home screen at its bottom.
+class MyApp : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MyApp(bool isDarkMode, QWidget *parent = nullptr);
+    ~MyApp() override;
+
+    const bool isDarkMode;
+
+    platform::NavigationStack *navigationStack() const { return _stack; }
+    bool _isDarkModeForTesting() const;
+
+private:
+    friend class MyAppState;
+    void _build();
+
+    std::shared_ptr<MyAppState> _state;
+    platform::NavigationStack *_stack = nullptr;
+};
+
+// The stored theme flag: false when nothing usable is stored (no store, no key, not a boolean).
+QCoro::Task<bool> getDarkModePreference();
+
+// Start-up after the toolkit exists: reads the stored theme, then makes and shows the root, so the first
+// frame already has the right theme.
+QCoro::Task<MyApp *> startApplication();
+
+// The whole program: toolkit, start-up, event loop.
+int runApplication(int argc, char *argv[]);

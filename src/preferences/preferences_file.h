@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringView>
+
+namespace preferences {
+
+// The file side of the preferences store: "preferences.json" in the application-support directory, one JSON
+// object whose keys carry keyPrefix. Only ever used from the store's one save queue, so loads and saves run
+// one at a time, in the order they were asked for. Blocking; never call it on the UI thread.
+class PreferencesFile
+{
+public:
+    static constexpr QStringView keyPrefix = u"brainvale.";
+    static constexpr QStringView fileName = u"preferences.json";
+
+    explicit PreferencesFile(const QString &directory);
+
+    QString path() const { return _path; }
+
+    struct Loaded
+    {
+        QJsonObject entries; // our entries, keys without the prefix
+        QString notice;      // a line for the console, or empty
+    };
+
+    // Reads the file. A missing or empty file, or JSON that is not an object, gives no entries. A file that
+    // cannot be read or is not JSON is moved aside (kept under a new name) and gives no entries; the notice
+    // says so. Entries without our prefix are remembered so that saves keep them.
+    Loaded load();
+
+    // Rewrites the whole file, atomically: our entries under the prefix, and the entries of others as they
+    // were loaded. Throws PlatformError when it cannot; the old file then stays as it was. Returns a line
+    // for the console, or empty.
+    QString save(const QJsonObject &entries);
+
+private:
+    QString _directory;
+    QString _path;
+    QJsonObject _othersEntries;
+    // An unusable file that could not be moved aside at load: it is moved before the first save replaces it.
+    bool _unusableFileInPlace = false;
+};
+
+} // namespace preferences

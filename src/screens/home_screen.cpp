@@ -1,0 +1,143 @@
+#include "screens/home_screen.h"
+
+#include "platform/detached.h"
+#include "platform/widgets/icons.h"
+#include "platform/widgets/modal_dialog.h"
+#include "platform/widgets/navigation_stack.h"
+#include "platform/widgets/outlined_field.h"
+#include "product_info.h"
+#include "screens/quiz_screen.h"
+#include "screens/settings_screen.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+QPushButton *modeButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setMinimumSize(280, 52);
+    button->setCursor(Qt::PointingHandCursor);
+    QFont font = button->font();
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    font.setWeight(QFont::DemiBold);
+    button->setFont(font);
+    return button;
+}
+
+QLabel *aboutLine(const QString &text, bool selectable, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (selectable) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        label->setCursor(Qt::IBeamCursor);
+        label->setFocusPolicy(Qt::ClickFocus);
+    }
+    return label;
+}
+} // namespace
+
+HomeScreen::HomeScreen(ToggleDarkMode toggle, QWidget *parent)
+    : Screen(parent), toggleDarkMode(std::move(toggle)), currentYear(QDate::currentDate().year())
+{
+    setObjectName(QStringLiteral("homeScreen"));
+
+    auto *settings = new platform::IconButton(platform::IconKind::Settings, tr("Settings"));
+    settings->setObjectName(QStringLiteral("settingsButton"));
+    connect(settings, &QAbstractButton::clicked, this, &HomeScreen::_openSettings);
+    addTitleAction(settings);
+
+    auto *info = new platform::IconButton(platform::IconKind::Info, tr("About Brainvale"));
+    info->setObjectName(QStringLiteral("aboutButton"));
+    connect(info, &QAbstractButton::clicked, this, &HomeScreen::_showAboutDialog);
+    addTitleAction(info);
+
+    auto *single = modeButton(tr("Single Player Mode"), QStringLiteral("singlePlayerButton"), this);
+    connect(single, &QPushButton::clicked, this, &HomeScreen::_startSinglePlayer);
+    auto *vs = modeButton(tr("VS Mode"), QStringLiteral("vsButton"), this);
+    connect(vs, &QPushButton::clicked, this, [this] { platform::startDetached(_startVsGame()); });
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    column->addStretch(1);
+    column->addWidget(single, 0, Qt::AlignHCenter);
+    column->addWidget(vs, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+QString HomeScreen::title() const
+{
+    return QStringLiteral("Brainvale");
+}
+
+void HomeScreen::_openSettings()
+{
+    navigator()->push(new SettingsScreen(toggleDarkMode));
+}
+
+void HomeScreen::_startSinglePlayer()
+{
+    navigator()->push(new QuizScreen(QStringLiteral("single"), std::nullopt, std::nullopt, toggleDarkMode));
+}
+
+QCoro::Task<void> HomeScreen::_startVsGame()
+{
+    QPointer<HomeScreen> self(this);
+    const std::optional<QString> player1 = co_await _getPlayerName(QStringLiteral("Player 1"));
+    if (!player1 || !self)
+        co_return;
+    const std::optional<QString> player2 = co_await _getPlayerName(QStringLiteral("Player 2"));
+    if (!player2 || !self)
+        co_return;
+    navigator()->push(new QuizScreen(QStringLiteral("vs"), player1, player2, toggleDarkMode));
+}
+
+QCoro::Task<std::optional<QString>> HomeScreen::_getPlayerName(const QString &label)
+{
+    // A fresh field for every prompt; its text is kept here, since the dialog takes the field with it.
+    auto *field = new platform::OutlinedLineEdit;
+    field->setObjectName(QStringLiteral("playerNameField"));
+    field->setAccessibleName(tr("Enter %1 Name").arg(label));
+    auto typed = std::make_shared<QString>();
+    connect(field, &QLineEdit::textChanged, field, [typed](const QString &text) { *typed = text; });
+
+    // GCC 12 cannot take a braced list inside a co_await expression: build it first.
+    const QList<platform::DialogAction> actions{{tr("Cancel"), QStringLiteral("cancel")},
+                                                {tr("OK"), QStringLiteral("ok")}};
+    const std::optional<QString> choice =
+        co_await platform::ModalDialog::open(this, QStringLiteral("Enter ") + label + QStringLiteral(" Name"), field, actions);
+    if (choice == QStringLiteral("ok"))
+        co_return *typed;
+    co_return std::nullopt;
+}
+
+void HomeScreen::_showAboutDialog()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("aboutContent"));
+    auto *lines = new QVBoxLayout(content);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
+    lines->addWidget(aboutLine(QStringLiteral("© ") + QString::number(currentYear) + u' ' +
+                                   QString::fromUtf8(product::studioName), false, content));
+    lines->addWidget(aboutLine(QStringLiteral("Contact:"), false, content));
+    auto *email = aboutLine(QString::fromUtf8(product::contactEmail), true, content);
+    email->setObjectName(QStringLiteral("contactEmail"));
+    lines->addWidget(email);
+    lines->addWidget(aboutLine(
+        QStringLiteral("If you want to help develop more offline games/apps, here is my BTC address:"), false, content));
+    auto *address = aboutLine(QString::fromUtf8(product::donationAddress), true, content);
+    address->setObjectName(QStringLiteral("donationAddress"));
+    lines->addWidget(address);
+
+    platform::startDetached(
+        platform::ModalDialog::open(this, QStringLiteral("About Brainvale"), content, {{tr("OK"), QStringLiteral("ok")}}));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/widgets/screen.h"
+#include "screens/callbacks.h"
+
+#include <memory>
+
+namespace platform {
+class SwitchRow;
+}
+class SettingsScreenState;
+
+// The dark-mode switch. Opened from the home screen and from the quiz screen with the root's theme switch.
+class SettingsScreen : public platform::Screen
+{
+    Q_OBJECT
+public:
+    explicit SettingsScreen(ToggleDarkMode toggleDarkMode, QWidget *parent = nullptr);
+    ~SettingsScreen() override;
+
+    QString title() const override;
+    void rebuild() override;
+
+    const ToggleDarkMode toggleDarkMode;
+
+private:
+    friend class SettingsScreenState;
+    std::shared_ptr<SettingsScreenState> _state;
+    platform::SwitchRow *_darkModeRow;
+};
