@@ -97,7 +97,11 @@ QString cleanDirectoryName(const QString &name)
         cleaned.chop(1);
     while (!cleaned.isEmpty() && cleaned.back() == u'.')
         cleaned.chop(1);
-    return cleaned.left(255);
+    cleaned.truncate(255);
+    // A character outside the BMP takes two UTF-16 units: never keep half of one.
+    if (!cleaned.isEmpty() && cleaned.back().isHighSurrogate())
+        cleaned.chop(1);
+    return cleaned;
 }
 
 std::optional<QString> composeAppSupportPath(const QString &base, const AppSupportNames &names)
@@ -148,12 +152,14 @@ QString nativeAppSupportPath()
 QCoro::Task<QString> appSupportDirectory()
 {
     const AppSupportLookup lookup = lookupOverride();
-    co_return co_await runInBackground(fileWorkPool(), [lookup] {
+    // A named job, not a lambda inside the co_await: GCC 12 destroys the captures of such a temporary twice.
+    auto job = [lookup] {
         const QString path = lookup ? lookup() : nativeAppSupportPath();
         if (path.isEmpty() || !QDir().mkpath(path))
             throw PlatformError(QStringLiteral("Cannot create the application-support directory \"%1\"").arg(path));
         return path;
-    });
+    };
+    co_return co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
 void setAppSupportLookup(AppSupportLookup lookup)

@@ -18,7 +18,7 @@ QString &rootPath()
 QCoro::Task<QByteArray> load(const QString &key)
 {
     const QString path = rootPath() + key;
-    co_return co_await runInBackground(fileWorkPool(), [path, key] {
+    auto job = [path, key] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw PlatformError(QStringLiteral("The asset \"%1\" cannot be read: %2").arg(key, file.errorString()));
@@ -26,7 +26,8 @@ QCoro::Task<QByteArray> load(const QString &key)
         if (file.error() != QFileDevice::NoError)
             throw PlatformError(QStringLiteral("The asset \"%1\" cannot be read: %2").arg(key, file.errorString()));
         return bytes;
-    });
+    };
+    co_return co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
 void setRoot(const QString &root)

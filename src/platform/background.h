@@ -25,6 +25,9 @@ struct WorkOutcome<void>
 };
 } // namespace detail
 
+// GCC 12 destroys the captures of a lambda written inside a co_await expression twice: name the lambda
+// first (auto job = [...] {...}; co_await runInBackground(pool, std::move(job));).
+//
 // Runs fn on the pool and resumes the awaiting coroutine on its own thread with fn's result.
 // An exception thrown by fn is carried across and rethrown there; the future is never cancelled.
 template <typename Fn>

@@ -14,20 +14,23 @@ namespace platform::files {
 
 QCoro::Task<bool> exists(const QString &path)
 {
-    co_return co_await runInBackground(fileWorkPool(), [path] { return QFileInfo::exists(path); });
+    auto job = [path] { return QFileInfo::exists(path); };
+    co_return co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
 QCoro::Task<void> createDirectories(const QString &path)
 {
-    co_await runInBackground(fileWorkPool(), [path] {
+    auto job = [path] {
         if (!QDir().mkpath(path))
             throw PlatformError(QStringLiteral("Cannot create the directory \"%1\"").arg(path));
-    });
+    };
+    co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
 QCoro::Task<void> writeWholeFile(const QString &path, const QByteArray &bytes)
 {
-    co_await runInBackground(fileWorkPool(), [path, bytes] { writeWholeFileNow(path, bytes); });
+    auto job = [path, bytes] { writeWholeFileNow(path, bytes); };
+    co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
 namespace {

@@ -78,10 +78,13 @@ QCoro::Task<bool> saveEntries(std::shared_ptr<PreferencesFile> file, QJsonObject
     bool saved = false;
     QString line;
     try {
-        line = co_await platform::runInBackground(fileQueue(), [file, entries] { return file->save(entries); });
+        // A named job: GCC 12 destroys the captures of a lambda written inside a co_await twice.
+        auto job = [file, entries] { return file->save(entries); };
+        line = co_await platform::runInBackground(fileQueue(), std::move(job));
         saved = true;
     } catch (...) {
-        line = QStringLiteral("Could not save the preferences: ") + platform::describeException(std::current_exception());
+        line = QStringLiteral("Could not save the preferences: ") +
+               platform::describeException(std::current_exception());
     }
     if (!line.isEmpty())
         platform::console::writeLine(line);
@@ -126,7 +129,8 @@ QCoro::Task<void> PreferencesStore::_load()
     try {
         const QString directory = co_await platform::appSupportDirectory();
         auto file = std::make_shared<PreferencesFile>(directory);
-        PreferencesFile::Loaded loaded = co_await platform::runInBackground(fileQueue(), [file] { return file->load(); });
+        auto job = [file] { return file->load(); }; // named, as in saveEntries
+        PreferencesFile::Loaded loaded = co_await platform::runInBackground(fileQueue(), std::move(job));
         notice = loaded.notice;
         store = new PreferencesStore(std::move(file), std::move(loaded.entries));
     } catch (...) {

@@ -52,8 +52,10 @@ private:
     void _finish()
     {
         _ready = true;
-        for (std::coroutine_handle<> waiter : std::exchange(_waiting, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        for (std::coroutine_handle<> waiter : std::exchange(_waiting, {})) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        }
     }
 
     bool _ready = false;
