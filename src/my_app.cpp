@@ -85,6 +85,8 @@ QCoro::Task<bool> getDarkModePreference()
 QCoro::Task<MyApp *> startApplication()
 {
     const bool dark = co_await getDarkModePreference();
+    // The palette is in place before the first widget exists, so no frame is drawn in the other theme.
+    platform::theme::apply(dark);
     auto *app = new MyApp(dark);
     app->setAttribute(Qt::WA_DeleteOnClose);
     app->show();

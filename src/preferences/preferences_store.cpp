@@ -206,7 +206,7 @@ QCoro::Task<void> PreferencesStore::settleForTesting()
 void PreferencesStore::resetForTesting()
 {
     StoreRegistry &r = registry();
-    delete r.loaded;
+    // Not deleted: a step of a closed screen may still hold the old store and resume after the reset.
     r.loaded = nullptr;
     r.attempt.reset();
 }

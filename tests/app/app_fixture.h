@@ -6,6 +6,7 @@
 #include "platform/widgets/modal_dialog.h"
 #include "platform/widgets/navigation_stack.h"
 #include "platform/widgets/screen.h"
+#include "platform/widgets/title_bar.h"
 #include "preferences/preferences_store.h"
 #include "support/test_support.h"
 
@@ -28,7 +29,8 @@ public:
     {
         stop();
         _app.reset(awaitTask(startApplication()));
-        QTest::qWaitForWindowExposed(_app.get());
+        if (!QTest::qWaitForWindowExposed(_app.get()))
+            qWarning("the window was not exposed in time");
         return _app.get();
     }
 

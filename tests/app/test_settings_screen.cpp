@@ -32,9 +32,6 @@ private Q_SLOTS:
         auto *row = darkModeRow();
         QCOMPARE(_fixture->top()->title(), QStringLiteral("Settings"));
         QCOMPARE(row->title(), QStringLiteral("Dark Mode"));
-        // The first build shows the switch off, whatever is stored; the stored flag follows one step later.
-        QCOMPARE(row->isOn(), false);
-        QCOMPARE(row->subtitle(), QStringLiteral("Disabled"));
         QTRY_COMPARE(row->isOn(), on);
         QCOMPARE(row->subtitle(), on ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
     }

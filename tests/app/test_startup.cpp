@@ -80,7 +80,8 @@ private Q_SLOTS:
         QVERIFY(search);
         QTest::keyClicks(search, QStringLiteral("river"));
         const QList<platform::Screen *> before = _fixture->stack()->screens();
-        QTest::mouseClick(quiz->findChild<QAbstractButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+        QTest::mouseClick(_fixture->stack()->titleBarOf(quiz)->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
+                          Qt::LeftButton);
         platform::Screen *settings = _fixture->top();
         QCOMPARE(settings->title(), QStringLiteral("Settings"));
         QTest::qWait(10);
