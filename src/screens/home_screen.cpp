@@ -1,6 +1,7 @@
 #include "screens/home_screen.h"
 
 #include "platform/detached.h"
+#include "platform/widgets/buttons.h"
 #include "platform/widgets/icons.h"
 #include "platform/widgets/modal_dialog.h"
 #include "platform/widgets/navigation_stack.h"
@@ -19,10 +20,9 @@
 namespace {
 QPushButton *modeButton(const QString &text, const QString &name, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new platform::RaisedButton(text, parent);
     button->setObjectName(name);
-    button->setMinimumSize(280, 52);
-    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumSize(300, 56);
     QFont font = button->font();
     font.setPointSizeF(font.pointSizeF() * 1.2);
     font.setWeight(QFont::DemiBold);
@@ -67,7 +67,14 @@ HomeScreen::HomeScreen(ToggleDarkMode toggle, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
+    auto *logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setPixmap(platform::applicationIcon().pixmap(QSize(112, 112), devicePixelRatioF()));
+    logo->setAlignment(Qt::AlignCenter);
+
     column->addStretch(1);
+    column->addWidget(logo, 0, Qt::AlignHCenter);
+    column->addSpacing(20);
     column->addWidget(single, 0, Qt::AlignHCenter);
     column->addWidget(vs, 0, Qt::AlignHCenter);
     column->addStretch(1);

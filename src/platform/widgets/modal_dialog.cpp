@@ -9,10 +9,33 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+
+#include "platform/widgets/buttons.h"
 #include <QShortcut>
 #include <QVBoxLayout>
 
 namespace platform {
+
+namespace {
+// The dialog's card: rounded, lifted a shade above the window in either theme, with a hairline edge.
+class DialogCard : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPalette &p = palette();
+        const QColor window = p.color(QPalette::Window);
+        painter.setPen(p.color(QPalette::Mid));
+        painter.setBrush(window.lightness() > 128 ? p.color(QPalette::Base) : window.lighter(140));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+} // namespace
 
 QCoro::Task<std::optional<QString>> ModalDialog::open(QWidget *host, const QString &title, QWidget *content,
                                                       const QList<DialogAction> &actions)
@@ -23,16 +46,13 @@ QCoro::Task<std::optional<QString>> ModalDialog::open(QWidget *host, const QStri
 }
 
 ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content, const QList<DialogAction> &actions)
-    : QWidget(window), _title(title), _card(new QFrame(this))
+    : QWidget(window), _title(title), _card(new DialogCard(this))
 {
     setObjectName(QStringLiteral("modalDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     _result.reportStarted();
 
     _card->setObjectName(QStringLiteral("dialogCard"));
-    _card->setFrameShape(QFrame::StyledPanel);
-    _card->setAutoFillBackground(true);
-    _card->setBackgroundRole(QPalette::Base);
     _card->setFocusPolicy(Qt::ClickFocus);
     _card->setAccessibleName(title);
 
@@ -61,13 +81,8 @@ ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content
     buttons->setSpacing(4);
     buttons->addStretch(1);
     for (const DialogAction &action : actions) {
-        auto *button = new QPushButton(action.text, _card);
+        auto *button = new TextButton(action.text, _card);
         button->setObjectName(QStringLiteral("dialogAction"));
-        button->setFlat(true);
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setMinimumWidth(72);
         const QString result = action.result;
         connect(button, &QPushButton::clicked, this, [this, result] { finish(result); });
         buttons->addWidget(button);
