@@ -2,7 +2,9 @@
 
 #include "platform/sqlite/sql_value.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -22,9 +24,12 @@ public:
 
     SqlValue value(QStringView column) const;
     bool isNull(QStringView column) const;
-    // The value when it is stored as an integer (or as text: no; exactly the storage class), else no value.
+    // The value when its storage class is exactly the one asked for (a number stored as text is text),
+    // else no value.
     std::optional<qint64> integer(QStringView column) const;
+    std::optional<double> real(QStringView column) const;
     std::optional<QString> text(QStringView column) const;
+    std::optional<QByteArray> bytes(QStringView column) const;
 
 private:
     friend class ResultSet;

@@ -1,0 +1,123 @@
+#include "db_helper.h"
+
+#include "platform/app_support_dir.h"
+#include "platform/assets.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace sql = platform::sqlite;
+
+namespace {
+
+const QString databaseFileName = QStringLiteral("triviaqa3.db");
+const QString seedAssetKey = QStringLiteral("assets/triviaqa3.db");
+
+// Tells a working copy that holds the question bank from a leftover that cannot be one.
+const QString bankProbe = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'questions'");
+
+enum class OnFailure
+{
+    WriteConsoleLine, // the copy of the first listing says what went wrong
+    StayQuiet,        // the open of any operation goes on; its statement then tells
+};
+
+// Puts the seed in place when no usable working copy stands at path.
+QCoro::Task<void> prepareWorkingCopy(QString path, OnFailure onFailure)
+{
+    if (co_await platform::files::exists(path)) {
+        // The file this run has open is the working copy: it stays as it is.
+        if (sql::isOpen(path))
+            co_return;
+        // Before the first open, a file that holds the table "questions" (the player's progress) is never
+        // touched, nor one that cannot be read just now. Only an empty file (left by an open that came before
+        // any copy, in an earlier run) or a file that is no question bank at all gives way to the seed;
+        // the latter is kept aside under a new name.
+        const sql::FileState state = co_await sql::inspect(path, bankProbe);
+        if (state != sql::FileState::Empty && state != sql::FileState::Unusable)
+            co_return;
+    }
+    try {
+        const QByteArray seed = co_await platform::assets::load(seedAssetKey);
+        co_await platform::files::createDirectories(QFileInfo(path).path());
+        // Written beside the path, synced and renamed into place: a full disk or a crash half-way never
+        // leaves part of the seed standing as the working copy.
+        const sql::InstallOutcome outcome = co_await sql::installFile(path, seed, bankProbe);
+        if (!outcome.keptAsideAs.isEmpty())
+            platform::console::writeLine(QStringLiteral("Kept an unusable question bank aside as ") + outcome.keptAsideAs);
+    } catch (...) {
+        if (onFailure == OnFailure::WriteConsoleLine)
+            platform::console::writeLine(QStringLiteral("Error copying database: ") +
+                                         platform::describeException(std::current_exception()));
+    }
+}
+
+} // namespace
+
+QCoro::Task<QString> DbHelper::getDatabasePath()
+{
+    const QString directory = co_await platform::appSupportDirectory();
+    co_return QDir::toNativeSeparators(QDir(directory).filePath(databaseFileName));
+}
+
+QCoro::Task<void> DbHelper::copyDatabase()
+{
+    const QString path = co_await getDatabasePath();
+    co_await prepareWorkingCopy(path, OnFailure::WriteConsoleLine);
+}
+
+QCoro::Task<sql::Connection *> DbHelper::openDatabaseFromAssets()
+{
+    sql::initializeDesktop();
+    sql::useNativeImplementation();
+    const QString path = co_await getDatabasePath();
+    // A search or a shuffle can come before the first listing has copied the seed; the open would then
+    // create an empty file that the copy would take for a working copy. So before the first open of a run
+    // the seed is put in place here too. Its failures are not this step's to report: the copy of the
+    // listing reports them, and the statement that follows fails on its own.
+    if (!sql::isOpen(path)) {
+        try {
+            co_await prepareWorkingCopy(path, OnFailure::StayQuiet);
+        } catch (...) {
+        }
+    }
+    co_return co_await sql::open(path);
+}
+
+QCoro::Task<QuestionList> DbHelper::getQuestions()
+{
+    co_await copyDatabase();
+    sql::Connection *db = co_await openDatabaseFromAssets();
+    co_return co_await db->select(QStringLiteral("SELECT * FROM questions WHERE completed = 0"));
+}
+
+QCoro::Task<QuestionList> DbHelper::getRandomizedQuestions()
+{
+    sql::Connection *db = co_await openDatabaseFromAssets();
+    co_return co_await db->select(QStringLiteral("SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()"));
+}
+
+namespace {
+QCoro::Task<QuestionList> searchWith(sql::SqlArguments arguments)
+{
+    sql::Connection *db = co_await DbHelper::openDatabaseFromAssets();
+    co_return co_await db->select(QStringLiteral("SELECT * FROM questions WHERE question LIKE ?"), arguments);
+}
+} // namespace
+
+QCoro::Task<QuestionList> DbHelper::searchQuestions(const QString &searchText)
+{
+    // The pattern is made here, before anything waits, so the caller's text need not outlive the call.
+    sql::SqlArguments arguments{sql::SqlValue(QString(u'%' + searchText + u'%'))};
+    return searchWith(std::move(arguments));
+}
+
+QCoro::Task<void> DbHelper::markAsCompleted(qint64 id)
+{
+    const sql::SqlArguments arguments{sql::SqlValue(qint64(1)), sql::SqlValue(id)};
+    sql::Connection *db = co_await openDatabaseFromAssets();
+    co_await db->update(QStringLiteral("UPDATE questions SET completed = ? WHERE id = ?"), arguments);
+}

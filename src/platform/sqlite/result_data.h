@@ -1,0 +1,238 @@
+#pragma once
+
+// How the rows of one statement are held: private to the access layer.
+//
+// A result can hold a million questions, so a row is neither a map nor an object of its own. The worker
+// packs each row's values one after another into large shared chunks, and keeps where each row starts:
+//
+//     value  = tag byte, then by the tag:
+//              Null: nothing;  Integer, Real: 8 bytes;
+//              AsciiText, Blob: 4-byte length, the bytes;
+//              Utf16Text: 4-byte length in code units, a pad byte when needed to align, the UTF-16 units.
+//
+// All decoding happens on the worker: UTF-8 text is checked there and stored either as its ASCII bytes or,
+// when it holds anything else, decoded to UTF-16. Reading a value on the UI thread copies it out (widening
+// ASCII on the way), with a walk over at most the row's columns. The column names are stored once per result.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform::sqlite::detail {
+
+enum class CellType : quint8
+{
+    Null,
+    Integer,
+    Real,
+    AsciiText,
+    Utf16Text,
+    Blob,
+};
+
+struct Place
+{
+    quint32 chunk;
+    quint32 offset;
+};
+
+// Raw memory for the values of a result. Large chunks are asked for in whole huge pages where the system
+// offers them: a long list then costs a few page faults instead of tens of thousands.
+void *allocateChunk(std::size_t bytes);
+void freeChunk(void *chunk, std::size_t bytes) noexcept;
+
+class ChunkPointer
+{
+public:
+    ChunkPointer() = default;
+    explicit ChunkPointer(std::size_t bytes) : _chunk(allocateChunk(bytes)), _bytes(bytes) {}
+    ChunkPointer(ChunkPointer &&other) noexcept
+        : _chunk(std::exchange(other._chunk, nullptr)), _bytes(std::exchange(other._bytes, 0))
+    {
+    }
+    ChunkPointer &operator=(ChunkPointer &&other) noexcept
+    {
+        std::swap(_chunk, other._chunk);
+        std::swap(_bytes, other._bytes);
+        return *this;
+    }
+    ~ChunkPointer() { freeChunk(_chunk, _bytes); }
+    void *get() const { return _chunk; }
+
+private:
+    void *_chunk = nullptr;
+    std::size_t _bytes = 0;
+};
+
+// The largest chunk: one huge page.
+inline constexpr std::size_t largestChunkBytes = std::size_t(2) << 20;
+
+// Bytes packed into chunks that never move once written. Chunks start small and grow, so a short result
+// stays small and a long one needs few allocations; a very large piece gets a chunk of its own.
+class Arena
+{
+public:
+    // Room for up to count bytes; returns where to write them. Call commit() with the number written.
+    char *reserve(std::size_t count)
+    {
+        if (count > largestChunkBytes / 4) {
+            add(count);
+            _bigChunk = true; // the next piece starts a fresh chunk
+            return data(_chunks.back());
+        }
+        if (_chunks.empty() || _bigChunk || _chunks.back().capacity - _chunks.back().used < count) {
+            _nextSize = std::min(std::max(_nextSize * 2, count), largestChunkBytes);
+            add(_nextSize);
+            _bigChunk = false;
+        }
+        Chunk &chunk = _chunks.back();
+        return data(chunk) + chunk.used;
+    }
+    Place commit(std::size_t written)
+    {
+        Chunk &chunk = _chunks.back();
+        const Place place{static_cast<quint32>(_chunks.size() - 1), static_cast<quint32>(chunk.used)};
+        chunk.used += written;
+        return place;
+    }
+    const char *at(Place place) const { return data(_chunks[place.chunk]) + place.offset; }
+
+private:
+    struct Chunk
+    {
+        ChunkPointer memory;
+        std::size_t capacity;
+        std::size_t used;
+    };
+    static char *data(const Chunk &chunk) { return static_cast<char *>(chunk.memory.get()); }
+    void add(std::size_t capacity) { _chunks.push_back({ChunkPointer(capacity), capacity, 0}); }
+
+    std::vector<Chunk> _chunks;
+    std::size_t _nextSize = 1024;
+    bool _bigChunk = false;
+};
+
+// A list that only grows, in blocks that double from 256 entries up to one huge page, then stay there; no
+// entry ever moves, and a short list stays small.
+template <typename T>
+class BlockList
+{
+public:
+    void append(const T &value)
+    {
+        if (_fill == _capacity) {
+            _capacity = _blocks.empty() ? firstBlock : std::min(_capacity * 2, lastBlock);
+            _blocks.emplace_back(_capacity * sizeof(T));
+            _fill = 0;
+        }
+        static_cast<T *>(_blocks.back().get())[_fill++] = value;
+    }
+    const T &at(std::size_t index) const
+    {
+        std::size_t block;
+        std::size_t offset;
+        if (index < growingEntries) {
+            block = std::size_t(std::bit_width(index / firstBlock + 1)) - 1;
+            offset = index - firstBlock * ((std::size_t(1) << block) - 1);
+        } else {
+            block = growingBlocks + (index - growingEntries) / lastBlock;
+            offset = (index - growingEntries) % lastBlock;
+        }
+        return static_cast<const T *>(_blocks[block].get())[offset];
+    }
+
+private:
+    static constexpr std::size_t firstBlock = 256;
+    static constexpr std::size_t lastBlock = largestChunkBytes / sizeof(T);
+    static constexpr std::size_t growingBlocks = std::size_t(std::bit_width(lastBlock / firstBlock)) - 1;
+    static constexpr std::size_t growingEntries = firstBlock * ((std::size_t(1) << growingBlocks) - 1);
+    std::vector<ChunkPointer> _blocks;
+    std::size_t _capacity = 0;
+    std::size_t _fill = 0;
+};
+
+// One value as it lies in a row.
+struct ValueView
+{
+    CellType type = CellType::Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char *data = nullptr; // text or bytes
+    quint32 size = 0;           // bytes, or UTF-16 code units for Utf16Text
+};
+
+inline const char *alignedForUtf16(const char *p)
+{
+    return p + (reinterpret_cast<std::uintptr_t>(p) & 1);
+}
+
+// Reads the value at p and moves p past it.
+inline ValueView readValue(const char *&p)
+{
+    ValueView value;
+    value.type = static_cast<CellType>(*p++);
+    switch (value.type) {
+    case CellType::Null:
+        break;
+    case CellType::Integer:
+        std::memcpy(&value.integer, p, 8);
+        p += 8;
+        break;
+    case CellType::Real:
+        std::memcpy(&value.real, p, 8);
+        p += 8;
+        break;
+    case CellType::AsciiText:
+    case CellType::Blob:
+        std::memcpy(&value.size, p, 4);
+        value.data = p + 4;
+        p += 4 + value.size;
+        break;
+    case CellType::Utf16Text:
+        std::memcpy(&value.size, p, 4);
+        value.data = alignedForUtf16(p + 4);
+        p = value.data + 2 * std::size_t(value.size);
+        break;
+    }
+    return value;
+}
+
+struct ResultData
+{
+    QStringList columns;
+    qsizetype columnCount = 0;
+    qsizetype rowCount = 0;
+
+    Arena rows;                 // the packed rows
+    BlockList<Place> rowPlaces; // where each row starts
+
+    // The value in this row and column; the column must exist.
+    ValueView value(qsizetype row, qsizetype column) const
+    {
+        const char *p = rows.at(rowPlaces.at(std::size_t(row)));
+        for (qsizetype c = 0; c < column; ++c)
+            readValue(p);
+        return readValue(p);
+    }
+
+    // The position of a column by its name, or -1.
+    qsizetype columnIndex(QStringView name) const
+    {
+        for (qsizetype i = 0; i < columnCount; ++i) {
+            if (columns.at(i) == name)
+                return i;
+        }
+        return -1;
+    }
+};
+
+} // namespace platform::sqlite::detail

@@ -1,0 +1,181 @@
+#include "platform/sqlite/result_set.h"
+
+#include "platform/sqlite/result_data.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace platform::sqlite {
+
+namespace detail {
+
+namespace {
+std::size_t roundedToHugePages(std::size_t bytes)
+{
+    return (bytes + largestChunkBytes - 1) / largestChunkBytes * largestChunkBytes;
+}
+} // namespace
+
+void *allocateChunk(std::size_t bytes)
+{
+#ifdef Q_OS_LINUX
+    // Touching fresh memory page by page is what a long list costs most; in huge pages it takes a few faults.
+    // The chunk is mapped on its own, aligned to a huge page, and given back whole when the result goes.
+    if (bytes >= largestChunkBytes) {
+        const std::size_t size = roundedToHugePages(bytes);
+        const std::size_t span = size + largestChunkBytes;
+        void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (start + largestChunkBytes - 1) / largestChunkBytes * largestChunkBytes;
+        if (aligned > start)
+            munmap(mapped, aligned - start);
+        if (const std::uintptr_t end = start + span; end > aligned + size)
+            munmap(reinterpret_cast<void *>(aligned + size), end - aligned - size);
+        madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE);
+        return reinterpret_cast<void *>(aligned);
+    }
+#endif
+    if (void *chunk = std::malloc(bytes ? bytes : 1))
+        return chunk;
+    throw std::bad_alloc();
+}
+
+void freeChunk(void *chunk, std::size_t bytes) noexcept
+{
+    if (!chunk)
+        return;
+#ifdef Q_OS_LINUX
+    if (bytes >= largestChunkBytes) {
+        munmap(chunk, roundedToHugePages(bytes));
+        return;
+    }
+#else
+    Q_UNUSED(bytes);
+#endif
+    std::free(chunk);
+}
+
+} // namespace detail
+
+using detail::CellType;
+using detail::ValueView;
+
+namespace {
+// The value in this row and column; a row from nowhere, or a column the row lacks, reads as null.
+ValueView findValue(const detail::ResultData *data, qsizetype row, QStringView column)
+{
+    if (!data)
+        return {};
+    const qsizetype index = data->columnIndex(column);
+    if (index < 0)
+        return {};
+    return data->value(row, index);
+}
+
+bool isText(const ValueView &value)
+{
+    return value.type == CellType::AsciiText || value.type == CellType::Utf16Text;
+}
+
+QString textOf(const ValueView &value)
+{
+    if (value.size == 0)
+        return QStringLiteral(""); // empty text, not a null QString
+    if (value.type == CellType::AsciiText)
+        return QString::fromLatin1(value.data, qsizetype(value.size));
+    return QString(reinterpret_cast<const QChar *>(value.data), qsizetype(value.size));
+}
+
+QByteArray bytesOf(const ValueView &value)
+{
+    if (value.size == 0)
+        return QByteArray("");
+    return QByteArray(value.data, qsizetype(value.size));
+}
+} // namespace
+
+Row::Row(std::shared_ptr<const detail::ResultData> data, qsizetype index) : _data(std::move(data)), _index(index) {}
+
+SqlValue Row::value(QStringView column) const
+{
+    const ValueView value = findValue(_data.get(), _index, column);
+    switch (value.type) {
+    case CellType::Null:
+        return {};
+    case CellType::Integer:
+        return SqlValue(std::in_place_type<qint64>, value.integer);
+    case CellType::Real:
+        return SqlValue(std::in_place_type<double>, value.real);
+    case CellType::AsciiText:
+    case CellType::Utf16Text:
+        return SqlValue(textOf(value));
+    case CellType::Blob:
+        return SqlValue(bytesOf(value));
+    }
+    return {};
+}
+
+bool Row::isNull(QStringView column) const
+{
+    return findValue(_data.get(), _index, column).type == CellType::Null;
+}
+
+std::optional<qint64> Row::integer(QStringView column) const
+{
+    const ValueView value = findValue(_data.get(), _index, column);
+    if (value.type != CellType::Integer)
+        return std::nullopt;
+    return value.integer;
+}
+
+std::optional<double> Row::real(QStringView column) const
+{
+    const ValueView value = findValue(_data.get(), _index, column);
+    if (value.type != CellType::Real)
+        return std::nullopt;
+    return value.real;
+}
+
+std::optional<QString> Row::text(QStringView column) const
+{
+    const ValueView value = findValue(_data.get(), _index, column);
+    if (!isText(value))
+        return std::nullopt;
+    return textOf(value);
+}
+
+std::optional<QByteArray> Row::bytes(QStringView column) const
+{
+    const ValueView value = findValue(_data.get(), _index, column);
+    if (value.type != CellType::Blob)
+        return std::nullopt;
+    return bytesOf(value);
+}
+
+ResultSet::ResultSet(std::shared_ptr<const detail::ResultData> data) : _data(std::move(data)) {}
+
+qsizetype ResultSet::size() const
+{
+    return _data ? _data->rowCount : 0;
+}
+
+Row ResultSet::at(qsizetype index) const
+{
+    if (!_data || index < 0 || index >= _data->rowCount)
+        return Row();
+    return Row(_data, index);
+}
+
+QStringList ResultSet::columns() const
+{
+    return _data ? _data->columns : QStringList();
+}
+
+} // namespace platform::sqlite

@@ -1,0 +1,360 @@
+// The bank builder: what it refuses or warns about, with the line, and the bank it builds.
+
+#include "bank_builder/bank_source.h"
+#include "bank_fixture.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(bank::Severity)
+
+namespace {
+
+const QByteArray good = "1\tGeography\tWhat is the capital city of Australia?\tCanberra\n";
+
+// The good line followed by more.
+QByteArray afterGood(const char *more)
+{
+    return good + more;
+}
+
+QString describe(const QList<bank::Finding> &findings)
+{
+    QStringList lines;
+    for (const bank::Finding &finding : findings)
+        lines << bank::formatFinding(QStringLiteral("source"), finding, false);
+    return lines.join(u'\n');
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(BANK_BUILDER_PATH), arguments);
+    Run run;
+    if (!process.waitForFinished(60'000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestBankBuilder : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir _dir;
+
+    QString writeSource(const QByteArray &text)
+    {
+        static int counter = 0;
+        const QString path = _dir.filePath(QStringLiteral("source%1.tsv").arg(++counter));
+        fixture::writeFile(path, text);
+        return path;
+    }
+
+private Q_SLOTS:
+    void findings_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<bool>("anyCategory");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bank::Severity>("severity");
+        QTest::addColumn<QString>("message");
+
+        const auto error = bank::Severity::Error;
+        const auto warning = bank::Severity::Warning;
+
+        QTest::newRow("duplicate id") << afterGood("1\tHistory\tIn which year did the Berlin Wall fall?\t1989\n") << false
+                                      << 2 << error << QStringLiteral("the id 1 is used on line 1 already");
+        QTest::newRow("duplicate question")
+            << afterGood("2\tGeography\tWhat is the capital city of Australia?\tSydney\n") << false << 2 << error
+            << QStringLiteral("the same question as on line 1");
+        QTest::newRow("duplicate question in another case and spacing")
+            << afterGood("# a comment between\n\n2\tHistory\twhat is  the CAPITAL city of australia?\tCanberra\n") << false
+            << 4 << error << QStringLiteral("the same question as on line 1");
+        QTest::newRow("empty id") << QByteArray("\tGeography\tWhere?\tHere\n") << false << 1 << error
+                                  << QStringLiteral("the id is empty");
+        QTest::newRow("empty category") << QByteArray("1\t\tWhere?\tHere\n") << false << 1 << error
+                                        << QStringLiteral("the category is empty");
+        QTest::newRow("empty question") << QByteArray("1\tGeography\t\tHere\n") << false << 1 << error
+                                        << QStringLiteral("the question is empty");
+        QTest::newRow("empty answer") << QByteArray("1\tGeography\tWhere?\t\n") << false << 1 << error
+                                      << QStringLiteral("the answer is empty");
+        QTest::newRow("answer with a leading space")
+            << QByteArray("1\tGeography\tWhere?\t Here\n") << false << 1 << error
+            << QStringLiteral("the answer starts or ends with white space");
+        QTest::newRow("answer with a trailing space")
+            << QByteArray("1\tGeography\tWhere?\tHere \n") << false << 1 << error
+            << QStringLiteral("the answer starts or ends with white space");
+        QTest::newRow("answer with a trailing no-break space")
+            << QByteArray("1\tGeography\tWhere?\tHere\xc2\xa0\n") << false << 1 << error
+            << QStringLiteral("the answer starts or ends with white space");
+        QTest::newRow("answer with an invisible character")
+            << QByteArray("1\tGeography\tWhere?\tHe\xe2\x80\x8bre\n") << false << 1 << error
+            << QStringLiteral("the answer holds the invisible character U+200B");
+        QTest::newRow("tab inside a field") << QByteArray("1\tGeography\tWhere\tis it?\tHere\n") << false << 1 << error
+                                            << QStringLiteral("expected 4 fields separated by tabs (id, category, "
+                                                              "question, answer) but found 5: is there a tab inside a "
+                                                              "field?");
+        QTest::newRow("line break inside a field")
+            << afterGood("2\tGeography\tWhich river\nflows through Cairo?\tNile\n") << false << 2 << error
+            << QStringLiteral("but found 3: is a field broken over two lines?");
+        QTest::newRow("carriage return inside a field")
+            << QByteArray("1\tGeography\tWhich river\rflows through Cairo?\tNile\n") << false << 1 << error
+            << QStringLiteral("a line break inside the question");
+        QTest::newRow("control character") << QByteArray("1\tGeography\tWhich\x07 river?\tNile\n") << false << 1
+                                           << error << QStringLiteral("a control character (U+0007) inside the question");
+        QTest::newRow("too few fields") << QByteArray("1\tGeography\tNile\n") << false << 1 << error
+                                        << QStringLiteral("but found 3");
+        QTest::newRow("invalid byte") << afterGood("2\tGeography\tWhich river\xff?\tNile\n") << false << 2 << error
+                                      << QStringLiteral("invalid UTF-8 (byte 0xff at column 24)");
+        QTest::newRow("overlong encoding") << QByteArray("1\tGeography\tWhich\xc0\xaf?\tNile\n") << false << 1 << error
+                                           << QStringLiteral("invalid UTF-8 (byte 0xc0");
+        QTest::newRow("lone continuation byte") << QByteArray("1\tGeography\t\x80Which?\tNile\n") << false << 1 << error
+                                                << QStringLiteral("invalid UTF-8 (byte 0x80");
+        QTest::newRow("encoded surrogate") << QByteArray("1\tGeography\tWhich\xed\xa0\x80?\tNile\n") << false << 1
+                                           << error << QStringLiteral("invalid UTF-8 (byte 0xed");
+        QTest::newRow("cut-off sequence at the end") << QByteArray("1\tGeography\tWhich?\tNil\xc3") << false << 1
+                                                     << error << QStringLiteral("invalid UTF-8 (byte 0xc3");
+        QTest::newRow("id not a number") << QByteArray("one\tGeography\tWhere?\tHere\n") << false << 1 << error
+                                         << QStringLiteral("the id \"one\" is not a whole number");
+        QTest::newRow("id zero") << QByteArray("0\tGeography\tWhere?\tHere\n") << false << 1 << error
+                                 << QStringLiteral("the id \"0\" is not a whole number");
+        QTest::newRow("id with leading zeros") << QByteArray("007\tGeography\tWhere?\tHere\n") << false << 1 << error
+                                               << QStringLiteral("the id \"007\" is not a whole number");
+        QTest::newRow("negative id") << QByteArray("-3\tGeography\tWhere?\tHere\n") << false << 1 << error
+                                     << QStringLiteral("the id \"-3\" is not a whole number");
+        QTest::newRow("answer of 41 characters")
+            << QByteArray("1\tGeography\tWhere?\t" + QByteArray(41, 'a') + "\n") << false << 1 << error
+            << QStringLiteral("the answer is 41 characters long; at most 40 are allowed");
+        QTest::newRow("length counted in characters, not bytes")
+            << QByteArray("1\tGeography\tWhere?\t" + QString(41, QChar(u'é')).toUtf8() + "\n") << false << 1 << error
+            << QStringLiteral("the answer is 41 characters long");
+        QTest::newRow("category outside the list") << QByteArray("1\tPokémon\tWhere?\tHere\n") << false << 1 << error
+                                                   << QStringLiteral("the category \"Pokémon\" is not one of: Geography");
+        QTest::newRow("category in another case") << QByteArray("1\tgeography\tWhere?\tHere\n") << false << 1 << error
+                                                  << QStringLiteral("the category \"geography\" is not one of");
+        QTest::newRow("unknown check in allow") << QByteArray(QByteArray("# allow: everything\n") + good) << false << 1 << error
+                                                << QStringLiteral("\"# allow:\" names an unknown check \"everything\"");
+
+        const QStringList timeWords = {QStringLiteral("current"),  QStringLiteral("Currently"),
+                                       QStringLiteral("latest"),   QStringLiteral("reigning"),
+                                       QStringLiteral("so far"),   QStringLiteral("as of"),
+                                       QStringLiteral("today"),    QStringLiteral("Nowadays")};
+        for (const QString &word : timeWords) {
+            QTest::addRow("time word \"%s\"", qPrintable(word))
+                << QByteArray("1\tSport\tWho is the " + word.toUtf8() + " champion?\tNobody\n") << false << 1 << warning
+                << QStringLiteral("\"%1\" in the question").arg(word);
+        }
+        QTest::newRow("time word in the answer") << QByteArray("1\tHistory\tWhen?\tToday\n") << false << 1 << warning
+                                                 << QStringLiteral("\"Today\" in the answer");
+        QTest::newRow("same answer in one category")
+            << afterGood("2\tGeography\tWhich city was built to be the capital of Australia?\tcanberra\n") << false << 2
+            << warning << QStringLiteral("the same answer as on line 1 in the category \"Geography\"");
+        QTest::newRow("nearly the same question, same answer")
+            << afterGood("2\tHistory\tWhat is the capital city of Australia!\tCanberra\n") << false << 2 << warning
+            << QStringLiteral("nearly the same question as on line 1, with the same answer");
+        QTest::newRow("nearly the same question, other answer")
+            << afterGood("2\tHistory\tWhat is the capital-city of Australia?\tSydney\n") << false << 2 << warning
+            << QStringLiteral("nearly the same question as on line 1, with a different answer");
+        QTest::newRow("own category with a space at an end")
+            << QByteArray("1\tMy Trivia \tWhere?\tHere\n") << true << 1 << warning
+            << QStringLiteral("the category starts or ends with white space");
+        QTest::newRow("question with a space at an end")
+            << QByteArray("1\tGeography\tWhere? \tHere\n") << false << 1 << warning
+            << QStringLiteral("the question starts or ends with white space");
+    }
+
+    void findings()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(bool, anyCategory);
+        QFETCH(int, line);
+        QFETCH(bank::Severity, severity);
+        QFETCH(QString, message);
+
+        bank::Options options;
+        options.anyCategory = anyCategory;
+        const bank::CheckResult result = bank::checkSource(source, options);
+        QVERIFY2(!result.findings.isEmpty(), "nothing was found");
+        const bank::Finding &finding = result.findings.first();
+        QVERIFY2(finding.message.contains(message), qPrintable(describe(result.findings)));
+        QCOMPARE(finding.line, line);
+        QCOMPARE(finding.severity, severity);
+        QVERIFY(result.refused(true));
+        QCOMPARE(result.refused(false), severity == bank::Severity::Error);
+    }
+
+    void accepted_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<bool>("anyCategory");
+        QTest::addColumn<int>("questions");
+
+        QTest::newRow("one question") << good << false << 1;
+        QTest::newRow("no newline at the end") << good.chopped(1) << false << 1;
+        QTest::newRow("comments and empty lines")
+            << QByteArray(QByteArray("# The bank\n\n") + good + "\n# more\n2\tScience\tWhat is the chemical symbol for gold?\tAu\n")
+            << false << 2;
+        QTest::newRow("Windows line ends") << QByteArray("1\tScience\tWhat is H2O?\tWater\r\n2\tSpace\tRed planet?\tMars\r\n")
+                                           << false << 2;
+        QTest::newRow("byte-order mark") << QByteArray(QByteArray("\xef\xbb\xbf") + good) << false << 1;
+        QTest::newRow("answer of 40 characters")
+            << QByteArray("1\tGeography\tWhere?\t" + QByteArray(40, 'a') + "\n") << false << 1;
+        QTest::newRow("40 non-ASCII characters")
+            << QByteArray("1\tGeography\tWhere?\t" + QString(40, QChar(u'é')).toUtf8() + "\n") << false << 1;
+        QTest::newRow("non-ASCII text") << QByteArray("1\tFood and Drink\tWhich dish is Wiener Schnitzel?\tKalbsschnitzel\n"
+                                                      "2\tLanguage and Words\tWhat does \"café\" mean?\tCoffee\n")
+                                        << false << 2;
+        QTest::newRow("a word that only holds a time word") << QByteArray("1\tTechnology\tWhat runs concurrently?\tThreads\n")
+                                                            << false << 1;
+        QTest::newRow("reviewed time word")
+            << QByteArray("# allow: time-word\n1\tScience\tWhat is the SI unit of electric current?\tAmpere\n") << false
+            << 1;
+        QTest::newRow("reviewed same answer")
+            << afterGood("# allow: same-answer\n2\tGeography\tWhich city was built to be the capital of Australia?\tCanberra\n")
+            << false << 2;
+        QTest::newRow("same answer in another category")
+            << afterGood("2\tHistory\tWhich city became the capital of Australia in 1913?\tCanberra\n") << false << 2;
+        QTest::newRow("own categories") << QByteArray("1\tMy Family\tWhere was Grandma born?\tLeeds\n") << true << 1;
+        QTest::newRow("the game's own bank") << QByteArray() << false << -1;
+    }
+
+    void accepted()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(bool, anyCategory);
+        QFETCH(int, questions);
+        if (questions < 0) {
+            source = fixture::readFile(QStringLiteral(BRAINVALE_QUESTION_SOURCE));
+            QVERIFY(!source.isEmpty());
+        }
+        bank::Options options;
+        options.anyCategory = anyCategory;
+        const bank::CheckResult result = bank::checkSource(source, options);
+        QVERIFY2(result.findings.isEmpty(), qPrintable(describe(result.findings)));
+        QVERIFY(!result.refused(true));
+        if (questions >= 0)
+            QCOMPARE(result.questions.size(), questions);
+    }
+
+    void fieldsAreReadAsWritten()
+    {
+        const bank::CheckResult result = bank::checkSource(
+            "# c\n7\tFood and Drink\tWhich fruit is the main ingredient of guacamole?\tAvocado\n", {});
+        QCOMPARE(result.questions.size(), 1);
+        const bank::Question &q = result.questions.first();
+        QCOMPARE(q.id, 7);
+        QCOMPARE(q.category, QStringLiteral("Food and Drink"));
+        QCOMPARE(q.question, QStringLiteral("Which fruit is the main ingredient of guacamole?"));
+        QCOMPARE(q.answer, QStringLiteral("Avocado"));
+        QCOMPARE(q.line, 2);
+    }
+
+    void toolBuildsTheBank()
+    {
+        const QString source = writeSource("# Two questions\n2\tSpace\tWhich planet is known as the Red Planet?\tMars\n"
+                                           "1\tMusic\tWho wrote the \"Moonlight Sonata\"? (surname)\tBeethoven\n");
+        const QString output = _dir.filePath(QStringLiteral("out/bank.db"));
+        const Run run = runTool({QStringLiteral("--strict"), source, output});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+
+        fixture::RawDb db(output);
+        QCOMPARE(db.column(QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || "
+                                          "coalesce(dflt_value, '-') || ' ' || pk FROM pragma_table_info('questions')")),
+                 (QStringList{QStringLiteral("id INTEGER 0 - 1"), QStringLiteral("question TEXT 1 - 0"),
+                              QStringLiteral("answer TEXT 1 - 0"), QStringLiteral("completed INTEGER 1 0 0"),
+                              QStringLiteral("category TEXT 0 - 0")}));
+        QCOMPARE(db.column(QStringLiteral("SELECT id || '|' || question || '|' || answer || '|' || completed || '|' || "
+                                          "category FROM questions ORDER BY id")),
+                 (QStringList{QStringLiteral("1|Who wrote the \"Moonlight Sonata\"? (surname)|Beethoven|0|Music"),
+                              QStringLiteral("2|Which planet is known as the Red Planet?|Mars|0|Space")}));
+        QCOMPARE(db.column(QStringLiteral("SELECT name FROM sqlite_master")), QStringList{QStringLiteral("questions")});
+    }
+
+    void toolRefusesWithFileAndLineAndWritesNothing()
+    {
+        const QString source = writeSource(good + "1\tHistory\tIn which year did the Berlin Wall fall?\t1989\n");
+        const QString output = _dir.filePath(QStringLiteral("refused.db"));
+        const Run run = runTool({source, output});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(source + QStringLiteral(":2: error: the id 1 is used on line 1 already")),
+                 qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(output));
+    }
+
+    void strictTurnsWarningsIntoErrors()
+    {
+        const QString source = writeSource("1\tSport\tWho is the reigning champion of chess?\tNobody\n");
+        const QString output = _dir.filePath(QStringLiteral("warned.db"));
+
+        const Run lenient = runTool({source, output});
+        QCOMPARE(lenient.exitCode, 0);
+        QVERIFY2(lenient.err.contains(source + QStringLiteral(":1: warning: \"reigning\"")), qPrintable(lenient.err));
+        QVERIFY(QFileInfo::exists(output));
+        QVERIFY(QFile::remove(output));
+
+        const Run strict = runTool({QStringLiteral("--strict"), source, output});
+        QCOMPARE(strict.exitCode, 1);
+        QVERIFY2(strict.err.contains(source + QStringLiteral(":1: error: \"reigning\"")), qPrintable(strict.err));
+        QVERIFY(!QFileInfo::exists(output));
+    }
+
+    void refusedBuildKeepsTheLastGoodBank()
+    {
+        const QString output = _dir.filePath(QStringLiteral("kept.db"));
+        QCOMPARE(runTool({writeSource(good), output}).exitCode, 0);
+        const QByteArray built = fixture::readFile(output);
+        QCOMPARE(runTool({writeSource("1\tGeography\tWhere?\t\n"), output}).exitCode, 1);
+        QCOMPARE(fixture::readFile(output), built);
+    }
+
+    void anyCategoryLetsAPlayerUseTheirOwn()
+    {
+        const QString source = writeSource("1\tMy Family\tWhere was Grandma born?\tLeeds\n");
+        const QString output = _dir.filePath(QStringLiteral("family.db"));
+        QCOMPARE(runTool({source, output}).exitCode, 1);
+        QCOMPARE(runTool({QStringLiteral("--any-category"), source, output}).exitCode, 0);
+        QCOMPARE(fixture::RawDb(output).column(QStringLiteral("SELECT category FROM questions")),
+                 QStringList{QStringLiteral("My Family")});
+    }
+
+    void checkOnlyWritesNothing()
+    {
+        const Run run = runTool({QStringLiteral("--check"), writeSource(good)});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("1 question in 1 category, all checks passed")), qPrintable(run.out));
+    }
+
+    void wrongUseIsExitStatusTwo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing") << QStringList();
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--fast"), QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("missing source") << QStringList{_dir.filePath(QStringLiteral("absent.tsv")),
+                                                       _dir.filePath(QStringLiteral("absent.db"))};
+    }
+
+    void wrongUseIsExitStatusTwo()
+    {
+        QFETCH(QStringList, arguments);
+        QCOMPARE(runTool(arguments).exitCode, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBankBuilder)
+#include "test_bank_builder.moc"

@@ -1,0 +1,429 @@
+// The question bank's operations: the first copy of the seed, the listings, the search, the marking, and
+// the guards that keep an empty or foreign file from standing in for the seed.
+
+#include "db_helper.h"
+#include "platform/assets.h"
+#include "platform/errors.h"
+#include "../support/test_support.h"
+#include "bank_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <optional>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using platform::sqlite::DatabaseError;
+using testsupport::awaitTask;
+
+namespace {
+
+QList<qint64> idsOf(const QuestionList &list)
+{
+    QList<qint64> ids;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        ids << list.at(i).integer(u"id").value_or(-1);
+    return ids;
+}
+
+QList<qint64> sorted(QList<qint64> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+template <typename T>
+std::optional<DatabaseError> databaseFailureOf(QCoro::Task<T> &&task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const DatabaseError &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+// The questions of the search fixture. Ids tell what each row is there to show.
+QList<fixture::Question> searchBank()
+{
+    return {
+        {1, QStringLiteral("What is the capital of France?"), QStringLiteral("Paris")},
+        {2, QStringLiteral("Which RIVER is the longest?"), QStringLiteral("Nile")},
+        {3, QStringLiteral("Émile Zola wrote which novel about a mine?"), QStringLiteral("Germinal")},
+        {4, QStringLiteral("What is 50% of 20?"), QStringLiteral("10")},
+        {5, QStringLiteral(R"(Which drive is C:\ on Windows?)"), QStringLiteral("System")},
+        {6, std::nullopt, QStringLiteral("No question at all")},
+        {7, QStringLiteral("Which question was done already?"), QStringLiteral("This one"), 1},
+        {8, QStringLiteral("What is snake_case?"), QStringLiteral("Style")},
+        {9, QStringLiteral("Wie heißt die Hauptstadt von Österreich?"), QStringLiteral("Wien")},
+    };
+}
+
+} // namespace
+
+class TestDbHelper : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<testsupport::TempAppDir> _app;
+    std::optional<testsupport::ConsoleCapture> _console;
+    std::optional<QTemporaryDir> _assets;
+
+    QString workingCopy() const { return _app->filePath(QStringLiteral("triviaqa3.db")); }
+    QString seedPath() const { return _assets->filePath(QStringLiteral("assets/triviaqa3.db")); }
+
+    // Points the asset store at a folder with this bank as its seed.
+    void useSeed(const QList<fixture::Question> &questions) { fixture::writeBank(seedPath(), questions); }
+
+    QStringList filesBesideTheWorkingCopy() const
+    {
+        return QDir(_app->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _app.emplace();
+        _console.emplace();
+        _assets.emplace();
+        platform::assets::setRoot(_assets->path()); // an empty asset folder unless a test writes a seed
+    }
+
+    void cleanup()
+    {
+        platform::assets::setRoot(QStringLiteral(":/"));
+        _assets.reset();
+        _console.reset();
+        _app.reset();
+    }
+
+    void databasePathLiesInTheSupportDirectory()
+    {
+        QCOMPARE(awaitTask(DbHelper::getDatabasePath()), QDir::toNativeSeparators(workingCopy()));
+    }
+
+    void freshInstallationCopiesTheShippedSeedUnchanged()
+    {
+        platform::assets::setRoot(QStringLiteral(":/"));
+        const QByteArray shipped = fixture::readFile(QStringLiteral(":/assets/triviaqa3.db"));
+        QVERIFY2(!shipped.isEmpty(), "the seed bank is embedded in the data layer");
+        QVERIFY(!QFileInfo::exists(_app->path()));
+
+        const QuestionList list = awaitTask(DbHelper::getQuestions());
+        QCOMPARE(fixture::readFile(workingCopy()), shipped);
+        QVERIFY(_console->lines().isEmpty());
+
+        // Every question of the shipped bank is open, and every one is listed.
+        fixture::RawDb raw(workingCopy());
+        const QStringList openIds = raw.column(QStringLiteral("SELECT id FROM questions WHERE completed = 0"));
+        QCOMPARE(raw.column(QStringLiteral("SELECT count(*) FROM questions")), QStringList{QString::number(openIds.size())});
+        QCOMPARE(list.size(), openIds.size());
+        QVERIFY(list.size() >= 30);
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QuestionRow row = list.at(i);
+            QCOMPARE(QString::number(row.integer(u"id").value_or(-1)), openIds.at(i));
+            QVERIFY(!row.text(u"question").value_or(QString()).isEmpty());
+            QVERIFY(!row.text(u"answer").value_or(QString()).isEmpty());
+            QCOMPARE(row.integer(u"completed"), std::optional<qint64>(0));
+            QVERIFY(row.text(u"category"));
+        }
+    }
+
+    void freshInstallationListsOnlyOpenQuestions()
+    {
+        useSeed({{1, QStringLiteral("One?"), QStringLiteral("1")},
+                 {2, QStringLiteral("Two?"), QStringLiteral("2"), 1},
+                 {4, QStringLiteral("Four?"), QStringLiteral("4")},
+                 {5, QStringLiteral("Five?"), QStringLiteral("5"), 2}});
+        const QuestionList list = awaitTask(DbHelper::getQuestions());
+        QCOMPARE(idsOf(list), (QList<qint64>{1, 4}));
+        QCOMPARE(list.at(1).text(u"question"), std::optional<QString>(QStringLiteral("Four?")));
+        QCOMPARE(list.at(1).text(u"answer"), std::optional<QString>(QStringLiteral("4")));
+        QCOMPARE(fixture::readFile(workingCopy()), fixture::readFile(seedPath()));
+        QCOMPARE(filesBesideTheWorkingCopy(), QStringList{QStringLiteral("triviaqa3.db")});
+    }
+
+    void workingCopyPresentIsNeitherReplacedNorWritten()
+    {
+        // The player's bank, with progress; the asset folder is empty, so reading the seed would fail loudly.
+        fixture::writeBank(workingCopy(), {{10, QStringLiteral("Mine?"), QStringLiteral("Yes")},
+                                           {11, QStringLiteral("Done?"), QStringLiteral("Yes"), 1}});
+        const QByteArray before = fixture::readFile(workingCopy());
+        const QDateTime modified = QFileInfo(workingCopy()).lastModified();
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{10});
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{10});
+        QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
+        QCOMPARE(fixture::readFile(workingCopy()), before);
+        QCOMPARE(QFileInfo(workingCopy()).lastModified(), modified);
+    }
+
+    void workingCopyWithTheTableIsNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("failure"); // empty: the listing succeeds, with no rows
+
+        QTest::newRow("no rows at all") << QStringLiteral(
+            "CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT, answer TEXT, completed INTEGER)")
+                                        << QString();
+        QTest::newRow("a column missing")
+            << QStringLiteral("CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT, answer TEXT)")
+            << QStringLiteral("no such column: completed");
+    }
+
+    void workingCopyWithTheTableIsNeverReplaced()
+    {
+        QFETCH(QString, schema);
+        QFETCH(QString, failure);
+        useSeed({{1, QStringLiteral("Seed?"), QStringLiteral("Seed")}});
+        fixture::RawDb(workingCopy()).exec(schema);
+        const QByteArray before = fixture::readFile(workingCopy());
+
+        if (failure.isEmpty()) {
+            QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 0);
+        } else {
+            const auto error = databaseFailureOf(DbHelper::getQuestions());
+            QVERIFY(error);
+            QCOMPARE(error->message(), failure);
+        }
+        QCOMPARE(fixture::readFile(workingCopy()), before);
+        QCOMPARE(filesBesideTheWorkingCopy(), QStringList{QStringLiteral("triviaqa3.db")});
+    }
+
+    void seedMissingSaysSoAndTheListingFails()
+    {
+        const auto error = databaseFailureOf(DbHelper::getQuestions());
+        QVERIFY(error);
+        QCOMPARE(error->message(), QStringLiteral("no such table: questions"));
+        QCOMPARE(_console->lines().size(), 1);
+        QVERIFY2(_console->lines().at(0).startsWith(QStringLiteral("Error copying database: The asset \"assets/triviaqa3.db\"")),
+                 qPrintable(_console->lines().at(0)));
+    }
+
+    void seedThatArrivesLaterReplacesTheEmptyFileOfAFailedRun()
+    {
+        // A run without the seed left the empty file that its open created...
+        fixture::writeFile(workingCopy(), QByteArray());
+        // ...this run has the seed.
+        useSeed({{1, QStringLiteral("One?"), QStringLiteral("1")}, {2, QStringLiteral("Two?"), QStringLiteral("2")}});
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 2}));
+        QCOMPARE(fixture::readFile(workingCopy()), fixture::readFile(seedPath()));
+        QCOMPARE(filesBesideTheWorkingCopy(), QStringList{QStringLiteral("triviaqa3.db")});
+        QVERIFY(_console->lines().isEmpty());
+    }
+
+    void fileThatIsNoQuestionBankIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("schema");
+        QTest::newRow("text file") << QByteArray("my notes, saved under the wrong name\n") << QString();
+        QTest::newRow("another database") << QByteArray() << QStringLiteral("CREATE TABLE scores (v INTEGER)");
+    }
+
+    void fileThatIsNoQuestionBankIsKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, schema);
+        if (schema.isEmpty())
+            fixture::writeFile(workingCopy(), content);
+        else
+            fixture::RawDb(workingCopy()).exec(schema);
+        const QByteArray before = fixture::readFile(workingCopy());
+        useSeed({{1, QStringLiteral("One?"), QStringLiteral("1")}});
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{1});
+
+        const QStringList aside = QDir(_app->path()).entryList({QStringLiteral("triviaqa3.db.broken-*")});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(fixture::readFile(QDir(_app->path()).filePath(aside.at(0))), before);
+        QCOMPARE(_console->lines().size(), 1);
+        QVERIFY(_console->lines().at(0).startsWith(QStringLiteral("Kept an unusable question bank aside as ")));
+        QVERIFY(_console->lines().at(0).endsWith(aside.at(0)));
+    }
+
+    void searchBeforeTheFirstListingFindsTheSeed()
+    {
+        useSeed(searchBank());
+        QCOMPARE(sorted(idsOf(awaitTask(DbHelper::searchQuestions(QStringLiteral("capital"))))), QList<qint64>{1});
+        QCOMPARE(fixture::readFile(workingCopy()), fixture::readFile(seedPath()));
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 2, 3, 4, 5, 6, 8, 9}));
+        QVERIFY(_console->lines().isEmpty());
+    }
+
+    void overlappingFirstOperationsShareOneConnection()
+    {
+        useSeed(searchBank());
+        // The quiz screen's controls work while its first load runs: everything may come at once.
+        auto list = DbHelper::getQuestions();
+        auto shuffled = DbHelper::getRandomizedQuestions();
+        auto found = DbHelper::searchQuestions(QStringLiteral("%"));
+        auto connection = DbHelper::openDatabaseFromAssets();
+        auto foundAgain = DbHelper::searchQuestions(QStringLiteral("capital"));
+
+        QCOMPARE(awaitTask(std::move(list)).size(), 8);
+        QCOMPARE(awaitTask(std::move(shuffled)).size(), 8);
+        QCOMPARE(sorted(idsOf(awaitTask(std::move(found)))), (QList<qint64>{1, 2, 3, 4, 5, 7, 8, 9}));
+        QCOMPARE(idsOf(awaitTask(std::move(foundAgain))), QList<qint64>{1});
+        platform::sqlite::Connection *db = awaitTask(std::move(connection));
+        QCOMPARE(awaitTask(DbHelper::openDatabaseFromAssets()), db);
+        QCOMPARE(awaitTask(DbHelper::openDatabaseFromAssets()), db);
+        QCOMPARE(db->path(), QDir::cleanPath(workingCopy()));
+        QVERIFY(_console->lines().isEmpty());
+        QCOMPARE(filesBesideTheWorkingCopy(), QStringList{QStringLiteral("triviaqa3.db")});
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<qint64>>("ids");
+
+        QTest::newRow("lower finds upper ASCII") << QStringLiteral("river") << QList<qint64>{2};
+        QTest::newRow("upper finds lower ASCII") << QStringLiteral("CAPITAL") << QList<qint64>{1};
+        QTest::newRow("non-ASCII in the same case") << QStringLiteral("Émile") << QList<qint64>{3};
+        QTest::newRow("non-ASCII in the other case") << QStringLiteral("émile") << QList<qint64>{};
+        QTest::newRow("only the ASCII letters fold") << QStringLiteral("ÉMILE") << QList<qint64>{3};
+        QTest::newRow("umlaut in the other case") << QStringLiteral("öSTERREICH") << QList<qint64>{};
+        QTest::newRow("umlaut in the same case") << QStringLiteral("ÖSTERREICH") << QList<qint64>{9};
+        QTest::newRow("underscore is any one character") << QStringLiteral("c_pital") << QList<qint64>{1};
+        QTest::newRow("underscore also matches itself") << QStringLiteral("snake_case") << QList<qint64>{8};
+        QTest::newRow("percent is any run") << QStringLiteral("capital%France") << QList<qint64>{1};
+        QTest::newRow("percent alone finds every question with text")
+            << QStringLiteral("%") << QList<qint64>{1, 2, 3, 4, 5, 7, 8, 9};
+        QTest::newRow("several percent signs") << QStringLiteral("%%%") << QList<qint64>{1, 2, 3, 4, 5, 7, 8, 9};
+        QTest::newRow("empty text finds every question with text") << QString() << QList<qint64>{1, 2, 3, 4, 5, 7, 8, 9};
+        QTest::newRow("a literal percent sign is still a wildcard") << QStringLiteral("50%") << QList<qint64>{4};
+        QTest::newRow("backslash is a plain character") << QStringLiteral(R"(C:\ on)") << QList<qint64>{5};
+        QTest::newRow("backslash escapes nothing") << QStringLiteral(R"(\%)") << QList<qint64>{5};
+        QTest::newRow("completed questions are found") << QStringLiteral("done already") << QList<qint64>{7};
+        QTest::newRow("text is not trimmed") << QStringLiteral(" France? ") << QList<qint64>{};
+        QTest::newRow("nothing matches") << QStringLiteral("zebra") << QList<qint64>{};
+        QTest::newRow("answers are not searched") << QStringLiteral("Germinal") << QList<qint64>{};
+    }
+
+    void search()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<qint64>, ids);
+        useSeed(searchBank());
+        awaitTask(DbHelper::getQuestions());
+        QCOMPARE(sorted(idsOf(awaitTask(DbHelper::searchQuestions(text)))), ids);
+    }
+
+    void markedQuestionsStayOutOfTheListings()
+    {
+        useSeed(searchBank());
+        awaitTask(DbHelper::getQuestions());
+        awaitTask(DbHelper::markAsCompleted(2));
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 3, 4, 5, 6, 8, 9}));
+        QCOMPARE(sorted(idsOf(awaitTask(DbHelper::getRandomizedQuestions()))), (QList<qint64>{1, 3, 4, 5, 6, 8, 9}));
+        // In the file itself, as a later run will find it.
+        fixture::RawDb raw(workingCopy());
+        QCOMPARE(raw.column(QStringLiteral("SELECT completed FROM questions WHERE id = 2")), QStringList{QStringLiteral("1")});
+    }
+
+    void markingAnUnknownOrCompletedIdChangesNothing()
+    {
+        useSeed(searchBank());
+        awaitTask(DbHelper::getQuestions());
+        const QString everything = QStringLiteral("SELECT id || ':' || completed FROM questions ORDER BY id");
+        const QStringList before = fixture::RawDb(workingCopy()).column(everything);
+
+        awaitTask(DbHelper::markAsCompleted(999));
+        awaitTask(DbHelper::markAsCompleted(7));
+        QCOMPARE(fixture::RawDb(workingCopy()).column(everything), before);
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 2, 3, 4, 5, 6, 8, 9}));
+    }
+
+    void listingTwiceGivesTheSameRowsInTheSameOrder()
+    {
+        QList<fixture::Question> bank;
+        for (qint64 id = 1; id <= 40; ++id)
+            bank.append({id * 3, QStringLiteral("Question %1?").arg(id), QString::number(id)});
+        useSeed(bank);
+        const QList<qint64> first = idsOf(awaitTask(DbHelper::getQuestions()));
+        QCOMPARE(first.size(), 40);
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), first);
+    }
+
+    void shufflingGivesTheSameSetInNewOrders()
+    {
+        QList<fixture::Question> bank;
+        for (qint64 id = 1; id <= 40; ++id)
+            bank.append({id, QStringLiteral("Question %1?").arg(id), QString::number(id)});
+        useSeed(bank);
+        const QList<qint64> listed = idsOf(awaitTask(DbHelper::getQuestions()));
+        QSet<QList<qint64>> orders;
+        for (int i = 0; i < 5; ++i) {
+            const QList<qint64> shuffled = idsOf(awaitTask(DbHelper::getRandomizedQuestions()));
+            QCOMPARE(sorted(shuffled), listed);
+            orders.insert(shuffled);
+        }
+        // 40 rows in the same order five times over would be a one in 40! chance each time.
+        QVERIFY(orders.size() > 1);
+    }
+
+    void noSupportDirectoryFailsWithoutACopy()
+    {
+        platform::setAppSupportLookup([] { return QString(); });
+        useSeed(searchBank());
+        QVERIFY_THROWS_EXCEPTION(platform::PlatformError, awaitTask(DbHelper::getQuestions()));
+        QVERIFY_THROWS_EXCEPTION(platform::PlatformError, awaitTask(DbHelper::searchQuestions(QStringLiteral("a"))));
+        QVERIFY(_console->lines().isEmpty());
+    }
+
+    void copyThatFailsHalfWayLeavesNothingBehind()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("needs a file size limit to make the write fail part of the way");
+#else
+        // A seed big enough that the write cannot finish under the limit below.
+        QList<fixture::Question> bank;
+        for (qint64 id = 1; id <= 3000; ++id)
+            bank.append({id, QStringLiteral("Question number %1, padded to a realistic length of text?").arg(id),
+                         QStringLiteral("Answer %1").arg(id)});
+        useSeed(bank);
+        QVERIFY(QFileInfo(seedPath()).size() > 128 * 1024);
+        QVERIFY(QDir().mkpath(_app->path()));
+
+        // Writes past 64 KiB now fail as on a full disk.
+        rlimit old{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old;
+        limited.rlim_cur = 64 * 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        std::exception_ptr failure;
+        try {
+            awaitTask(DbHelper::copyDatabase());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!failure); // the copy reports, then completes
+
+        QCOMPARE(_console->lines().size(), 1);
+        QVERIFY2(_console->lines().at(0).startsWith(QStringLiteral("Error copying database: ")),
+                 qPrintable(_console->lines().at(0)));
+        QVERIFY2(filesBesideTheWorkingCopy().isEmpty(), qPrintable(filesBesideTheWorkingCopy().join(u' ')));
+
+        // With room again, the next listing copies the whole seed.
+        QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 3000);
+        QCOMPARE(fixture::readFile(workingCopy()), fixture::readFile(seedPath()));
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbHelper)
+#include "test_db_helper.moc"

@@ -1,0 +1,97 @@
+#include "bank_builder/bank_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace bank {
+
+namespace {
+
+class Database
+{
+public:
+    explicit Database(const QString &path)
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK)
+            fail(QStringLiteral("cannot create %1").arg(path));
+    }
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+    ~Database() { sqlite3_close_v2(_db); }
+
+    void execute(const char *sql)
+    {
+        if (sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QString::fromUtf8(sql));
+    }
+
+    void insert(const QList<Question> &questions)
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(_db, "INSERT INTO questions (id, question, answer, completed, category) "
+                                    "VALUES (?, ?, ?, 0, ?)",
+                               -1, &statement, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("INSERT"));
+        for (const Question &question : questions) {
+            const QByteArray text = question.question.toUtf8();
+            const QByteArray answer = question.answer.toUtf8();
+            const QByteArray category = question.category.toUtf8();
+            sqlite3_bind_int64(statement, 1, question.id);
+            sqlite3_bind_text(statement, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 3, answer.constData(), int(answer.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 4, category.constData(), int(category.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) != SQLITE_DONE) {
+                sqlite3_finalize(statement);
+                fail(QStringLiteral("INSERT of the question on line %1").arg(question.line));
+            }
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+
+private:
+    [[noreturn]] void fail(const QString &what)
+    {
+        const QString reason = QString::fromUtf8(_db ? sqlite3_errmsg(_db) : "out of memory");
+        throw std::runtime_error(QString(what + QStringLiteral(": ") + reason).toStdString());
+    }
+
+    sqlite3 *_db = nullptr;
+};
+
+} // namespace
+
+void writeBank(const QList<Question> &questions, const QString &outputPath)
+{
+    const QFileInfo output(outputPath);
+    if (!QDir().mkpath(output.absolutePath()))
+        throw std::runtime_error(QString(QStringLiteral("cannot create the directory ") + output.absolutePath()).toStdString());
+    const QString temporary = output.absoluteFilePath() + QStringLiteral(".building");
+    QFile::remove(temporary);
+    QFile::remove(temporary + QStringLiteral("-journal"));
+    try {
+        Database db(temporary);
+        db.execute("CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT NOT NULL, answer TEXT NOT NULL, "
+                   "completed INTEGER NOT NULL DEFAULT 0, category TEXT)");
+        db.execute("BEGIN");
+        db.insert(questions);
+        db.execute("COMMIT");
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    QFile::remove(output.absoluteFilePath());
+    if (!QFile::rename(temporary, output.absoluteFilePath())) {
+        QFile::remove(temporary);
+        throw std::runtime_error(QString(QStringLiteral("cannot write ") + output.absoluteFilePath()).toStdString());
+    }
+}
+
+} // namespace bank
