@@ -1,0 +1,285 @@
+// ui_block_bench: the longest time the UI thread is blocked while a quiz screen loads, scrolls, shuffles and
+// searches a large bank.
+//
+// A bank of generated questions (1,000,000 by default; --rows N for another number) is written to a fresh
+// application-support directory. A quiz screen is then opened in a window, and a heartbeat timer on the UI
+// thread, due every millisecond, records the longest gap between two of its ticks while the screen loads the
+// open questions, scrolls through them, shows them in random order, searches them and loads them again after
+// a blank search. Each step is followed by a quiet half second, so that the list's deferred layout and
+// painting are measured too. Target: no gap longer than 50 ms.
+//
+// Build with the release preset to measure:
+//   cmake --preset release && cmake --build --preset release --target ui_block_bench
+//   build/release/bench/ui/ui_block_bench [--rows N]
+// Without a display it runs on the offscreen platform, which paints into memory like a real window.
+
+#include "platform/widgets/navigation_stack.h"
+#include "platform/widgets/theme.h"
+#include "screens/quiz_screen.h"
+#include "support/test_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <sqlite3.h>
+
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace {
+
+// The CPU time this thread has used: a gap in the heartbeat that the UI thread spent working shows here, a gap
+// in which another process had the processor does not.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+const char *const words[] = {
+    "which", "river", "city", "capital", "country", "the", "of", "is", "what", "name", "largest", "first",
+    "famous", "painter", "composer", "planet", "moon", "year", "war", "king", "queen", "element", "symbol",
+    "ocean", "mountain", "island", "language", "word", "dish", "invented", "wrote", "novel", "film", "sport"};
+
+void check(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+void generateBank(const QString &path, int rows)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                          nullptr),
+          db, "open");
+    check(sqlite3_exec(db,
+                       "CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT NOT NULL, answer TEXT NOT NULL, "
+                       "completed INTEGER NOT NULL DEFAULT 0, category TEXT); BEGIN",
+                       nullptr, nullptr, nullptr),
+          db, "create");
+    sqlite3_stmt *insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO questions VALUES (?, ?, ?, 0, 'General')", -1, &insert, nullptr), db,
+          "prepare");
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
+    std::uniform_int_distribution<int> length(6, 14);
+    for (int id = 1; id <= rows; ++id) {
+        std::string question;
+        for (int w = length(random); w > 0; --w) {
+            question += words[pick(random)];
+            question += ' ';
+        }
+        question += std::to_string(id) + '?';
+        const std::string answer = std::string(words[pick(random)]) + ' ' + words[pick(random)];
+        sqlite3_bind_int64(insert, 1, id);
+        sqlite3_bind_text(insert, 2, question.c_str(), int(question.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, answer.c_str(), int(answer.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+}
+
+// Ticks every millisecond on the UI thread and remembers the longest gap between two ticks, in wall time and
+// in the UI thread's own CPU time.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(1);
+        QObject::connect(&_timer, &QTimer::timeout, [this] { tick(); });
+        _clock.start();
+        _last = _clock.nsecsElapsed();
+        _lastCpu = threadCpuNs();
+        _timer.start();
+    }
+    void tick()
+    {
+        const qint64 now = _clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        _longest = std::max(_longest, now - _last);
+        _longestCpu = std::max(_longestCpu, cpu - _lastCpu);
+        _last = now;
+        _lastCpu = cpu;
+    }
+    // Starts a new step: what came before does not count for it.
+    void restart()
+    {
+        tick();
+        _longest = 0;
+        _longestCpu = 0;
+    }
+    double longestMs() const { return double(_longest) / 1e6; }
+    double longestCpuMs() const { return double(_longestCpu) / 1e6; }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _clock;
+    qint64 _last = 0;
+    qint64 _longest = 0;
+    qint64 _lastCpu = 0;
+    qint64 _longestCpu = 0;
+};
+
+// Runs the event loop until done() holds, then for a quiet while more; false when it timed out.
+bool runUntil(const std::function<bool()> &done, int quietMs = 500, int timeoutMs = 120000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < quietMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return true;
+}
+
+// With --explain: names every event whose handling took longer than 10 ms, to tell what blocks.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool explain = false;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!explain || _depth > 0)
+            return QApplication::notify(receiver, event);
+        ++_depth;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 cpu = threadCpuNs();
+        const int type = event->type();
+        const QByteArray kind = receiver->metaObject()->className();
+        const bool result = QApplication::notify(receiver, event);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const double cpuMs = double(threadCpuNs() - cpu) / 1e6;
+        --_depth;
+        if (ms > 10)
+            std::printf("    event %d to %s took %.1f ms (%.1f ms on the CPU)\n", type, kind.constData(), ms, cpuMs);
+        return result;
+    }
+
+private:
+    int _depth = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    int rows = 1000000;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--rows")
+            rows = std::atoi(argv[i + 1]);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        app.explain = app.explain || std::string(argv[i]) == "--explain";
+    platform::theme::apply(false);
+
+    testsupport::TempAppDir dir;
+    QDir().mkpath(dir.path());
+    QElapsedTimer generation;
+    generation.start();
+    generateBank(dir.filePath(QStringLiteral("triviaqa3.db")), rows);
+    std::printf("bank of %d questions written in %.1f s (not measured)\n", rows, double(generation.elapsed()) / 1000);
+
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *stack = new platform::NavigationStack(&window);
+    column->addWidget(stack);
+    window.resize(920, 700);
+    window.show();
+    Heartbeat heartbeat;
+    runUntil([] { return true; }, 300);
+
+    double worst = 0;
+    double worstCpu = 0;
+    bool allDone = true;
+    auto step = [&](const char *name, const std::function<void()> &action, const std::function<bool()> &done) {
+        heartbeat.restart();
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        const bool finished = runUntil(done);
+        const double longest = heartbeat.longestMs();
+        worst = std::max(worst, longest);
+        worstCpu = std::max(worstCpu, heartbeat.longestCpuMs());
+        allDone = allDone && finished;
+        std::printf("%-28s %8.0f ms   longest UI block %6.1f ms (%5.1f ms on the CPU)%s\n", name,
+                    double(clock.elapsed()), longest, heartbeat.longestCpuMs(), finished ? "" : "   (did not finish)");
+        std::fflush(stdout);
+    };
+
+    QuizScreen *quiz = nullptr;
+    QListView *list = nullptr;
+    int resets = 0;
+    auto resetsAfter = [&](int before) { return [&resets, before] { return resets > before; }; };
+
+    step("open and load", [&] {
+        quiz = new QuizScreen(QStringLiteral("single"), std::nullopt, std::nullopt, {});
+        stack->push(quiz);
+        list = quiz->findChild<QListView *>(QStringLiteral("questionList"));
+        QObject::connect(list->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    }, resetsAfter(0));
+    std::printf("    rows listed: %d\n", list->model()->rowCount());
+
+    step("scroll to the middle and end", [&] {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+        QCoreApplication::processEvents();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    }, [] { return true; });
+
+    auto *randomize = quiz->findChild<QAbstractButton *>(QStringLiteral("randomizeButton"));
+    auto *searchField = quiz->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    auto *searchButton = quiz->findChild<QAbstractButton *>(QStringLiteral("searchButton"));
+
+    int before = resets;
+    step("randomize", [&] { randomize->click(); }, resetsAfter(before));
+
+    before = resets;
+    step("search \"river\"", [&] {
+        searchField->setText(QStringLiteral("river"));
+        searchButton->click();
+    }, resetsAfter(before));
+    std::printf("    rows found: %d\n", list->model()->rowCount());
+
+    before = resets;
+    step("blank search, load again", [&] {
+        searchField->setText(QStringLiteral("   "));
+        searchButton->click();
+    }, resetsAfter(before));
+
+    std::printf("longest UI block overall: %.1f ms wall, %.1f ms on the CPU (target: at most 50 ms) -> %s\n", worst,
+                worstCpu, worst <= 50 && allDone ? "met" : "missed");
+    // A missed target is reported, not failed: the figure is for reading. Only a step that never finished fails.
+    return allDone ? 0 : 1;
+}

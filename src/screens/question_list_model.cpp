@@ -1,0 +1,168 @@
+#include "screens/question_list_model.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <climits>
+
+namespace {
+// A row shows one line; more characters than this never fit on any screen, so the rest is not laid out.
+constexpr qsizetype longestRowText = 600;
+
+// The question on one line: line breaks read as blanks, and a very long text is cut where no row can reach.
+QString oneLine(QString text)
+{
+    if (text.size() > longestRowText) {
+        qsizetype cut = longestRowText;
+        if (text.at(cut - 1).isHighSurrogate())
+            --cut;
+        text.truncate(cut);
+        text.append(QChar(0x2026));
+    }
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0x0b || u == 0x0c || u == 0x85)
+            c = u' ';
+    }
+    return text;
+}
+
+QColor rowBackground(int row)
+{
+    QColor grey(169, 169, 169);
+    grey.setAlphaF(row % 2 == 0 ? 0.5f : 0.25f);
+    return grey;
+}
+} // namespace
+
+QuestionListModel::QuestionListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void QuestionListModel::setQuestions(const QuestionList &questions)
+{
+    beginResetModel();
+    _questions = questions; // shares the result: no row is copied or read here
+    endResetModel();
+}
+
+int QuestionListModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(qMin<qsizetype>(_questions.size(), INT_MAX));
+}
+
+std::optional<QString> QuestionListModel::readableText(const QuestionRow &row, QStringView column)
+{
+    if (std::optional<QString> text = row.text(column))
+        return text;
+    if (std::optional<qint64> number = row.integer(column))
+        return QString::number(*number);
+    return std::nullopt;
+}
+
+std::optional<OpenableQuestion> QuestionListModel::openable(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    const QuestionRow r = _questions.at(row);
+    const std::optional<qint64> id = r.integer(u"id");
+    if (!id)
+        return std::nullopt;
+    std::optional<QString> question = readableText(r, u"question");
+    if (!question)
+        return std::nullopt;
+    std::optional<QString> answer = readableText(r, u"answer");
+    if (!answer)
+        return std::nullopt;
+    return OpenableQuestion{*id, std::move(*question), std::move(*answer)};
+}
+
+QVariant QuestionListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return oneLine(readableText(_questions.at(index.row()), u"question").value_or(QString()));
+    case Qt::AccessibleTextRole:
+        return readableText(_questions.at(index.row()), u"question").value_or(QString());
+    case Qt::BackgroundRole:
+        return QBrush(rowBackground(index.row()));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags QuestionListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // A row that cannot be answered shows greyed out and cannot be chosen.
+    if (!openable(index.row()))
+        return Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void QuestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    painter->fillRect(opt.rect, opt.backgroundBrush);
+
+    // The style draws hover, selection and focus; the text is ours, on one line.
+    const QString text = opt.text;
+    opt.text.clear();
+    opt.backgroundBrush = Qt::NoBrush;
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    const QRect textRect = opt.rect.adjusted(16, 0, -16, 0);
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active) ? QPalette::Active
+                                                                            : QPalette::Inactive;
+    const QPalette::ColorRole role = (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(group, role));
+    const QString elided = opt.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width());
+    painter->drawText(textRect, int(Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine), elided);
+    painter->restore();
+}
+
+QSize QuestionRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    // No width of its own: a row spans the list, and a long question is elided instead of widening it.
+    return QSize(0, option.fontMetrics.height() + 24);
+}
+
+QuestionListView::QuestionListView(QWidget *parent) : QListView(parent)
+{
+    // Every row has the same height, and a new result is laid out in slices between events, so that no
+    // single step of the UI thread grows with the length of the list.
+    setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(10000);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
+    setWordWrap(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new QuestionRowDelegate(this));
+    // A click opens; a double click must not open a second time.
+    connect(this, &QAbstractItemView::clicked, this, &QuestionListView::openRequested);
+}
+
+void QuestionListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!event->isAutoRepeat() && currentIndex().isValid())
+            Q_EMIT openRequested(currentIndex());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "db_helper.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+// What a row hands to the question screen. Only a row with an integer id and a question and an answer that
+// read as text can be opened.
+struct OpenableQuestion
+{
+    qint64 id = 0;
+    QString question;
+    QString answer;
+};
+
+// The quiz screen's list: the rows of one result, in result order. A new result is swapped in as a whole, at
+// a constant cost however long it is; rows are read from the shared result only when the view asks for them.
+class QuestionListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit QuestionListModel(QObject *parent = nullptr);
+
+    void setQuestions(const QuestionList &questions);
+    const QuestionList &questions() const { return _questions; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The row as the question screen needs it, or none when it lacks something to show or to check.
+    std::optional<OpenableQuestion> openable(int row) const;
+
+    // A question's text as the player reads it: text as stored; an integer as SQLite writes it; else none.
+    static std::optional<QString> readableText(const QuestionRow &row, QStringView column);
+
+private:
+    QuestionList _questions;
+};
+
+// Draws a row on one line: its grey band, the selection and focus of the style, and the question elided at
+// the right edge. Every row has the same height, so the view needs no per-row measuring.
+class QuestionRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// The question list: a row opens on a single click, or with Enter from the keyboard, once per gesture.
+class QuestionListView : public QListView
+{
+    Q_OBJECT
+public:
+    explicit QuestionListView(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void openRequested(const QModelIndex &index);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};

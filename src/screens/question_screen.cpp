@@ -1,0 +1,200 @@
+#include "screens/question_screen.h"
+
+#include "db_helper.h"
+#include "platform/detached.h"
+#include "platform/widgets/navigation_stack.h"
+#include "platform/widgets/outlined_field.h"
+#include "platform/widgets/screen_state.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+const QString correctMessage = QStringLiteral("Correct!");
+} // namespace
+
+// What changes while a question screen is shown: the typed answer and the verdict line.
+class QuestionScreenState : public platform::ScreenState<QuestionScreenState>
+{
+public:
+    // The values a step needs after its wait are copied: a step may outlive the screen.
+    QuestionScreenState(QuestionScreen *screen)
+        : ScreenState(screen), _id(screen->id), _answer(screen->answer), _onAnswered(screen->onAnswered)
+    {
+    }
+
+    QCoro::Task<void> _submitAnswer()
+    {
+        auto self = keepAlive();
+        const QString typed = _answerController.trimmed().toLower();
+        const bool correct = typed == _answer.toLower();
+        setState([&] {
+            _resultMessage =
+                correct ? correctMessage : QStringLiteral("Incorrect.\nThe correct answer is:\n") + _answer;
+        });
+        // A correct answer is stored, reported and closes its screen once: a submission while it is being
+        // stored only shows its verdict. After a failed store the next submission tries again.
+        if (!correct || _storing)
+            co_return;
+        _storing = true;
+        const QPointer<platform::Screen> screen(this->screen());
+        const QPointer<platform::NavigationStack> stack(screen ? screen->navigator() : nullptr);
+        try {
+            co_await DbHelper::markAsCompleted(_id);
+        } catch (...) {
+            _storing = false;
+            throw;
+        }
+        _onAnswered(true);
+        // Closes this screen only; when the player has left it meanwhile, nothing is closed.
+        if (stack)
+            stack->close(screen);
+    }
+
+    void _handleKeyEvent(const QKeyEvent &event)
+    {
+        // Key-down of the main Enter key only: no key-up, no repeat of a held key, not the keypad's Enter.
+        if (event.type() != QEvent::KeyPress || event.isAutoRepeat())
+            return;
+        if (event.key() != Qt::Key_Return)
+            return;
+        platform::startDetached(_submitAnswer());
+    }
+
+    QString _answerController;
+    QString _resultMessage;
+
+private:
+    const qint64 _id;
+    const QString _answer;
+    const AnswerCallback _onAnswered;
+    bool _storing = false; // a correct answer is being stored
+};
+
+namespace {
+// Hands the raw key events of the screen's content to the state's key handler. Qt sends a key event to the
+// widget that has the keyboard focus, so the handler hears keys only while the focus is inside.
+class ContentKeyFilter : public QObject
+{
+public:
+    ContentKeyFilter(std::shared_ptr<QuestionScreenState> state, QObject *parent)
+        : QObject(parent), _state(std::move(state))
+    {
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        _state->_handleKeyEvent(*key);
+        // The handler answers the main Enter key; the field's own submit action must not check the same
+        // press a second time, so that press goes no further. The keypad's Enter still reaches the field.
+        return key->type() == QEvent::KeyPress && key->key() == Qt::Key_Return;
+    }
+
+private:
+    std::shared_ptr<QuestionScreenState> _state;
+};
+
+QColor verdictColour(const QString &message)
+{
+    // Shades that read on the light and on the dark window alike.
+    return message == correctMessage ? QColor(0x43, 0xa0, 0x47) : QColor(0xe5, 0x39, 0x35);
+}
+} // namespace
+
+QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, AnswerCallback onAnswered_,
+                               QWidget *parent)
+    : Screen(parent), id(id_), question(std::move(question_)), answer(std::move(answer_)),
+      onAnswered(std::move(onAnswered_))
+{
+    setObjectName(QStringLiteral("questionScreen"));
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("questionContent"));
+
+    _questionText = new QLabel(question, content);
+    _questionText->setObjectName(QStringLiteral("questionText"));
+    _questionText->setTextFormat(Qt::PlainText);
+    _questionText->setWordWrap(true);
+    _questionText->setAlignment(Qt::AlignCenter);
+    QFont large = _questionText->font();
+    large.setPixelSize(24);
+    large.setBold(true);
+    _questionText->setFont(large);
+    _questionText->setAccessibleName(question);
+
+    auto *field = new platform::OutlinedField(QStringLiteral("Your Answer"), content);
+    _answerField = field->lineEdit();
+    _answerField->setObjectName(QStringLiteral("answerField"));
+
+    _submitButton = new QPushButton(QStringLiteral("Submit Answer"), content);
+    _submitButton->setObjectName(QStringLiteral("submitButton"));
+    _submitButton->setMinimumHeight(40);
+    _submitButton->setCursor(Qt::PointingHandCursor);
+
+    _verdictLine = new QLabel(content);
+    _verdictLine->setObjectName(QStringLiteral("verdictLine"));
+    _verdictLine->setTextFormat(Qt::PlainText);
+    _verdictLine->setWordWrap(true);
+    _verdictLine->setAlignment(Qt::AlignCenter);
+    QFont bold = _verdictLine->font();
+    bold.setBold(true);
+    _verdictLine->setFont(bold);
+
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    column->addStretch(1);
+    column->addWidget(_questionText);
+    column->addWidget(field);
+    column->addWidget(_submitButton, 0, Qt::AlignHCenter);
+    column->addWidget(_verdictLine);
+    column->addStretch(1);
+
+    // A long question scrolls instead of pushing the field out of the window.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("questionScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    _state = std::make_shared<QuestionScreenState>(this);
+    connect(_answerField, &QLineEdit::textChanged, this,
+            [state = _state](const QString &text) { state->_answerController = text; });
+    // The field's own submit ignores the text it submits: the check reads the typed text from the state.
+    connect(_answerField, &QLineEdit::returnPressed, this,
+            [state = _state] { platform::startDetached(state->_submitAnswer()); });
+    connect(_submitButton, &QAbstractButton::clicked, this,
+            [state = _state] { platform::startDetached(state->_submitAnswer()); });
+    auto *keys = new ContentKeyFilter(_state, this);
+    _answerField->installEventFilter(keys);
+    _submitButton->installEventFilter(keys);
+
+    rebuild();
+}
+
+QuestionScreen::~QuestionScreen() = default;
+
+QString QuestionScreen::title() const
+{
+    return QStringLiteral("Answer Question");
+}
+
+void QuestionScreen::rebuild()
+{
+    const QString &message = _state->_resultMessage;
+    _verdictLine->setText(message);
+    _verdictLine->setAccessibleName(message);
+    QPalette palette = _verdictLine->palette();
+    palette.setColor(QPalette::WindowText, verdictColour(message));
+    _verdictLine->setPalette(palette);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/widgets/screen.h"
+#include "screens/callbacks.h"
+
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QuestionScreenState;
+
+// Where one question is answered: the question, the answer field, "Submit Answer" and the verdict. A
+// correct answer is stored as completed, reported through onAnswered, and the screen closes itself.
+class QuestionScreen : public platform::Screen
+{
+    Q_OBJECT
+public:
+    QuestionScreen(qint64 id, QString question, QString answer, AnswerCallback onAnswered, QWidget *parent = nullptr);
+    ~QuestionScreen() override;
+
+    const qint64 id;
+    const QString question;
+    const QString answer;
+    const AnswerCallback onAnswered;
+
+    QString title() const override;
+    void rebuild() override;
+
+private:
+    friend class QuestionScreenState;
+
+    std::shared_ptr<QuestionScreenState> _state;
+    QLabel *_questionText = nullptr;
+    QLineEdit *_answerField = nullptr;
+    QPushButton *_submitButton = nullptr;
+    QLabel *_verdictLine = nullptr;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/widgets/screen.h"
+#include "screens/callbacks.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QuestionListModel;
+class QuestionListView;
+class QuizScreenState;
+namespace platform {
+class IconButton;
+}
+
+// Where a game is played: the score header of the mode, the search, the random order and the list of
+// questions. A tapped row opens the question screen; a correct answer there counts here.
+class QuizScreen : public platform::Screen
+{
+    Q_OBJECT
+public:
+    QuizScreen(QString mode, std::optional<QString> player1Name, std::optional<QString> player2Name,
+               ToggleDarkMode toggleDarkMode, QWidget *parent = nullptr);
+    ~QuizScreen() override;
+
+    const QString mode;
+    const std::optional<QString> player1Name;
+    const std::optional<QString> player2Name;
+    const ToggleDarkMode toggleDarkMode;
+
+    QString title() const override;
+    void rebuild() override;
+
+private:
+    friend class QuizScreenState;
+    bool _isVersus() const;
+    void _openSettings();
+    void _openQuestion(int row);
+
+    std::shared_ptr<QuizScreenState> _state;
+    QLabel *_scoreLine = nullptr;
+    QLabel *_turnLine = nullptr; // VS mode only
+    QLineEdit *_searchField = nullptr;
+    platform::IconButton *_searchButton = nullptr;
+    QPushButton *_randomizeButton = nullptr;
+    QuestionListModel *_model = nullptr;
+    QuestionListView *_list = nullptr;
+    quint64 _shownQuestions = 0; // which result of the state the list shows
+};
