@@ -2,6 +2,7 @@
 
 #include "db_helper.h"
 #include "platform/detached.h"
+#include "platform/widgets/buttons.h"
 #include "platform/widgets/navigation_stack.h"
 #include "platform/widgets/outlined_field.h"
 #include "platform/widgets/screen_state.h"
@@ -132,10 +133,9 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     _answerField = field->lineEdit();
     _answerField->setObjectName(QStringLiteral("answerField"));
 
-    _submitButton = new QPushButton(QStringLiteral("Submit Answer"), content);
+    _submitButton = new platform::RaisedButton(QStringLiteral("Submit Answer"), content);
     _submitButton->setObjectName(QStringLiteral("submitButton"));
-    _submitButton->setMinimumHeight(40);
-    _submitButton->setCursor(Qt::PointingHandCursor);
+    _submitButton->setMinimumSize(200, 44);
 
     _verdictLine = new QLabel(content);
     _verdictLine->setObjectName(QStringLiteral("verdictLine"));

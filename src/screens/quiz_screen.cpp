@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
+#include "platform/widgets/buttons.h"
 #include "platform/widgets/icons.h"
 #include "platform/widgets/navigation_stack.h"
 #include "platform/widgets/outlined_field.h"
@@ -182,10 +183,9 @@ QuizScreen::QuizScreen(QString mode_, std::optional<QString> player1, std::optio
     searchRow->addWidget(searchField, 1);
     searchRow->addWidget(_searchButton, 0, Qt::AlignBottom);
 
-    _randomizeButton = new QPushButton(QStringLiteral("Randomize Questions"), this);
+    _randomizeButton = new platform::RaisedButton(QStringLiteral("Randomize Questions"), this);
     _randomizeButton->setObjectName(QStringLiteral("randomizeButton"));
-    _randomizeButton->setMinimumHeight(40);
-    _randomizeButton->setCursor(Qt::PointingHandCursor);
+    _randomizeButton->setMinimumSize(240, 44);
 
     _model = new QuestionListModel(this);
     _list = new QuestionListView(this);
