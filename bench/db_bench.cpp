@@ -13,6 +13,7 @@
 // game's two threads and the raw loop then share one core alike.
 
 #include "db_helper.h"
+#include "support/generated_bank.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,8 @@
 
 namespace {
 
+using benchsupport::check;
+
 const char *const categories[] = {"Geography",  "History",        "Science",
                                   "Nature",     "Space",          "Literature",
                                   "Art",        "Music",          "Film and Television",
@@ -47,14 +50,6 @@ const char *const words[] = {
     "queen",  "element", "symbol",  "chemical", "ocean",   "mountain", "island", "language", "word", "dish",
     "invented", "wrote", "novel",   "film",    "directed", "sport",   "team",    "won",    "cup",    "number",
     "square", "root",    "angle",   "triangle", "animal",  "bird",    "fish",    "tree",   "flower", "star"};
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
 
 std::string sentence(std::mt19937 &random, std::size_t minLength, std::size_t maxLength)
 {
@@ -70,33 +65,15 @@ std::string sentence(std::mt19937 &random, std::size_t minLength, std::size_t ma
     return text;
 }
 
-void generateBank(const QString &path, int rows)
+// Questions of 41 to 121 characters and answers of 3 to 20, made of the words above, in the categories in turn.
+benchsupport::QuestionMaker questionMaker()
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-          db, "open");
-    check(sqlite3_exec(db,
-                       "CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT NOT NULL, answer TEXT NOT NULL, "
-                       "completed INTEGER NOT NULL DEFAULT 0, category TEXT); BEGIN",
-                       nullptr, nullptr, nullptr),
-          db, "create");
-    sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO questions VALUES (?, ?, ?, 0, ?)", -1, &insert, nullptr), db, "prepare");
-    std::mt19937 random(42);
-    for (int id = 1; id <= rows; ++id) {
-        const std::string question = sentence(random, 40, 120) + "?";
-        const std::string answer = sentence(random, 3, 20);
-        const char *category = categories[std::size_t(id) % std::size(categories)];
-        sqlite3_bind_int64(insert, 1, id);
-        sqlite3_bind_text(insert, 2, question.data(), int(question.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, answer.data(), int(answer.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, category, -1, SQLITE_STATIC);
-        check(sqlite3_step(insert), db, "insert");
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close_v2(db);
+    return [random = std::mt19937(42)](int id) mutable {
+        std::string question = sentence(random, 40, 120) + "?";
+        std::string answer = sentence(random, 3, 20);
+        return benchsupport::GeneratedQuestion{std::move(question), std::move(answer),
+                                               categories[std::size_t(id) % std::size(categories)]};
+    };
 }
 
 struct RawOutcome
@@ -275,7 +252,7 @@ int main(int argc, char **argv)
     const QString path = testsupport::awaitTask(DbHelper::getDatabasePath());
     QElapsedTimer timer;
     timer.start();
-    generateBank(path, rows);
+    benchsupport::generateBank(path, rows, questionMaker());
     std::printf("Generated %d questions in %.1f s: %s (%.1f MB)\n", rows, double(timer.elapsed()) / 1000.0,
                 qPrintable(path), double(QFile(path).size()) / 1e6);
 

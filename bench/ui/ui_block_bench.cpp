@@ -16,19 +16,17 @@
 #include "platform/widgets/navigation_stack.h"
 #include "platform/widgets/theme.h"
 #include "screens/quiz_screen.h"
+#include "support/generated_bank.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <sqlite3.h>
 
 #include <time.h>
 
@@ -54,48 +52,21 @@ const char *const words[] = {
     "famous", "painter", "composer", "planet", "moon", "year", "war", "king", "queen", "element", "symbol",
     "ocean", "mountain", "island", "language", "word", "dish", "invented", "wrote", "novel", "film", "sport"};
 
-void check(int rc, sqlite3 *db, const char *what)
+// Questions of 6 to 14 words that end in their id, so that no two are alike, and answers of two words, all in
+// one category.
+benchsupport::QuestionMaker questionMaker()
 {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-void generateBank(const QString &path, int rows)
-{
-    sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                          nullptr),
-          db, "open");
-    check(sqlite3_exec(db,
-                       "CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT NOT NULL, answer TEXT NOT NULL, "
-                       "completed INTEGER NOT NULL DEFAULT 0, category TEXT); BEGIN",
-                       nullptr, nullptr, nullptr),
-          db, "create");
-    sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO questions VALUES (?, ?, ?, 0, 'General')", -1, &insert, nullptr), db,
-          "prepare");
-    std::mt19937 random(7);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
-    std::uniform_int_distribution<int> length(6, 14);
-    for (int id = 1; id <= rows; ++id) {
+    return [random = std::mt19937(7), pick = std::uniform_int_distribution<std::size_t>(0, std::size(words) - 1),
+            length = std::uniform_int_distribution<int>(6, 14)](int id) mutable {
         std::string question;
         for (int w = length(random); w > 0; --w) {
             question += words[pick(random)];
             question += ' ';
         }
         question += std::to_string(id) + '?';
-        const std::string answer = std::string(words[pick(random)]) + ' ' + words[pick(random)];
-        sqlite3_bind_int64(insert, 1, id);
-        sqlite3_bind_text(insert, 2, question.c_str(), int(question.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, answer.c_str(), int(answer.size()), SQLITE_TRANSIENT);
-        check(sqlite3_step(insert), db, "insert");
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
+        std::string answer = std::string(words[pick(random)]) + ' ' + words[pick(random)];
+        return benchsupport::GeneratedQuestion{std::move(question), std::move(answer), "General"};
+    };
 }
 
 // Ticks every millisecond on the UI thread and remembers the longest gap between two ticks, in wall time and
@@ -208,7 +179,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(dir.path());
     QElapsedTimer generation;
     generation.start();
-    generateBank(dir.filePath(QStringLiteral("triviaqa3.db")), rows);
+    benchsupport::generateBank(dir.filePath(QStringLiteral("triviaqa3.db")), rows, questionMaker());
     std::printf("bank of %d questions written in %.1f s (not measured)\n", rows, double(generation.elapsed()) / 1000);
 
     QWidget window;

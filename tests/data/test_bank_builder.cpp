@@ -1,7 +1,7 @@
 // The bank builder: what it refuses or warns about, with the line, and the bank it builds.
 
 #include "bank_builder/bank_source.h"
-#include "bank_fixture.h"
+#include "support/bank_fixture.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -61,7 +61,7 @@ private:
     {
         static int counter = 0;
         const QString path = _dir.filePath(QStringLiteral("source%1.tsv").arg(++counter));
-        fixture::writeFile(path, text);
+        bankfixture::writeFile(path, text);
         return path;
     }
 
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QFETCH(bool, anyCategory);
         QFETCH(int, questions);
         if (questions < 0) {
-            source = fixture::readFile(QStringLiteral(BRAINVALE_QUESTION_SOURCE));
+            source = bankfixture::readFile(QStringLiteral(BRAINVALE_QUESTION_SOURCE));
             QVERIFY(!source.isEmpty());
         }
         bank::Options options;
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 
-        fixture::RawDb db(output);
+        bankfixture::RawDb db(output);
         QCOMPARE(db.column(QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || "
                                           "coalesce(dflt_value, '-') || ' ' || pk FROM pragma_table_info('questions')")),
                  (QStringList{QStringLiteral("id INTEGER 0 - 1"), QStringLiteral("question TEXT 1 - 0"),
@@ -318,9 +318,9 @@ private Q_SLOTS:
     {
         const QString output = _dir.filePath(QStringLiteral("kept.db"));
         QCOMPARE(runTool({writeSource(good), output}).exitCode, 0);
-        const QByteArray built = fixture::readFile(output);
+        const QByteArray built = bankfixture::readFile(output);
         QCOMPARE(runTool({writeSource("1\tGeography\tWhere?\t\n"), output}).exitCode, 1);
-        QCOMPARE(fixture::readFile(output), built);
+        QCOMPARE(bankfixture::readFile(output), built);
     }
 
     void anyCategoryLetsAPlayerUseTheirOwn()
@@ -329,7 +329,7 @@ private Q_SLOTS:
         const QString output = _dir.filePath(QStringLiteral("family.db"));
         QCOMPARE(runTool({source, output}).exitCode, 1);
         QCOMPARE(runTool({QStringLiteral("--any-category"), source, output}).exitCode, 0);
-        QCOMPARE(fixture::RawDb(output).column(QStringLiteral("SELECT category FROM questions")),
+        QCOMPARE(bankfixture::RawDb(output).column(QStringLiteral("SELECT category FROM questions")),
                  QStringList{QStringLiteral("My Family")});
     }
 

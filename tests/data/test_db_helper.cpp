@@ -5,7 +5,7 @@
 #include "platform/assets.h"
 #include "platform/errors.h"
 #include "../support/test_support.h"
-#include "bank_fixture.h"
+#include "support/bank_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +53,7 @@ std::optional<DatabaseError> databaseFailureOf(QCoro::Task<T> &&task)
 }
 
 // The questions of the search fixture. Ids tell what each row is there to show.
-QList<fixture::Question> searchBank()
+QList<bankfixture::BankRow> searchBank()
 {
     return {
         {1, QStringLiteral("What is the capital of France?"), QStringLiteral("Paris")},
@@ -61,7 +61,7 @@ QList<fixture::Question> searchBank()
         {3, QStringLiteral("Émile Zola wrote which novel about a mine?"), QStringLiteral("Germinal")},
         {4, QStringLiteral("What is 50% of 20?"), QStringLiteral("10")},
         {5, QStringLiteral(R"(Which drive is C:\ on Windows?)"), QStringLiteral("System")},
-        {6, std::nullopt, QStringLiteral("No question at all")},
+        {6, QVariant(), QStringLiteral("No question at all")},
         {7, QStringLiteral("Which question was done already?"), QStringLiteral("This one"), 1},
         {8, QStringLiteral("What is snake_case?"), QStringLiteral("Style")},
         {9, QStringLiteral("Wie heißt die Hauptstadt von Österreich?"), QStringLiteral("Wien")},
@@ -83,7 +83,10 @@ private:
     QString seedPath() const { return _assets->filePath(QStringLiteral("assets/triviaqa3.db")); }
 
     // Points the asset store at a folder with this bank as its seed.
-    void useSeed(const QList<fixture::Question> &questions) { fixture::writeBank(seedPath(), questions); }
+    void useSeed(const QList<bankfixture::BankRow> &questions)
+    {
+        bankfixture::writeBank(seedPath(), questions, bankfixture::nullableQuestionTable);
+    }
 
     QStringList filesBesideTheWorkingCopy() const
     {
@@ -115,16 +118,16 @@ private Q_SLOTS:
     void freshInstallationCopiesTheShippedSeedUnchanged()
     {
         platform::assets::setRoot(QStringLiteral(":/"));
-        const QByteArray shipped = fixture::readFile(QStringLiteral(":/assets/triviaqa3.db"));
+        const QByteArray shipped = bankfixture::readFile(QStringLiteral(":/assets/triviaqa3.db"));
         QVERIFY2(!shipped.isEmpty(), "the seed bank is embedded in the data layer");
         QVERIFY(!QFileInfo::exists(_app->path()));
 
         const QuestionList list = awaitTask(DbHelper::getQuestions());
-        QCOMPARE(fixture::readFile(workingCopy()), shipped);
+        QCOMPARE(bankfixture::readFile(workingCopy()), shipped);
         QVERIFY(_console->lines().isEmpty());
 
         // Every question of the shipped bank is open, and every one is listed.
-        fixture::RawDb raw(workingCopy());
+        bankfixture::RawDb raw(workingCopy());
         const QStringList openIds = raw.column(QStringLiteral("SELECT id FROM questions WHERE completed = 0"));
         QCOMPARE(raw.column(QStringLiteral("SELECT count(*) FROM questions")), QStringList{QString::number(openIds.size())});
         QCOMPARE(list.size(), openIds.size());
@@ -149,22 +152,24 @@ private Q_SLOTS:
         QCOMPARE(idsOf(list), (QList<qint64>{1, 4}));
         QCOMPARE(list.at(1).text(u"question"), std::optional<QString>(QStringLiteral("Four?")));
         QCOMPARE(list.at(1).text(u"answer"), std::optional<QString>(QStringLiteral("4")));
-        QCOMPARE(fixture::readFile(workingCopy()), fixture::readFile(seedPath()));
+        QCOMPARE(bankfixture::readFile(workingCopy()), bankfixture::readFile(seedPath()));
         QCOMPARE(filesBesideTheWorkingCopy(), QStringList{QStringLiteral("triviaqa3.db")});
     }
 
     void workingCopyPresentIsNeitherReplacedNorWritten()
     {
         // The player's bank, with progress; the asset folder is empty, so reading the seed would fail loudly.
-        fixture::writeBank(workingCopy(), {{10, QStringLiteral("Mine?"), QStringLiteral("Yes")},
-                                           {11, QStringLiteral("Done?"), QStringLiteral("Yes"), 1}});
-        const QByteArray before = fixture::readFile(workingCopy());
+        bankfixture::writeBank(workingCopy(),
+                               {{10, QStringLiteral("Mine?"), QStringLiteral("Yes")},
+                                {11, QStringLiteral("Done?"), QStringLiteral("Yes"), 1}},
+                               bankfixture::nullableQuestionTable);
+        const QByteArray before = bankfixture::readFile(workingCopy());
         const QDateTime modified = QFileInfo(workingCopy()).lastModified();
 
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{10});
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{10});
         QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
-        QCOMPARE(fixture::readFile(workingCopy()), before);
+        QCOMPARE(bankfixture::readFile(workingCopy()), before);
         QCOMPARE(QFileInfo(workingCopy()).lastModified(), modified);
     }
 
@@ -186,8 +191,8 @@ private Q_SLOTS:
         QFETCH(QString, schema);
         QFETCH(QString, failure);
         useSeed({{1, QStringLiteral("Seed?"), QStringLiteral("Seed")}});
-        fixture::RawDb(workingCopy()).exec(schema);
-        const QByteArray before = fixture::readFile(workingCopy());
+        bankfixture::RawDb(workingCopy()).exec(schema);
+        const QByteArray before = bankfixture::readFile(workingCopy());
 
         if (failure.isEmpty()) {
             QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 0);
@@ -196,7 +201,7 @@ private Q_SLOTS:
             QVERIFY(error);
             QCOMPARE(error->message(), failure);
         }
-        QCOMPARE(fixture::readFile(workingCopy()), before);
+        QCOMPARE(bankfixture::readFile(workingCopy()), before);
         QCOMPARE(filesBesideTheWorkingCopy(), QStringList{QStringLiteral("triviaqa3.db")});
     }
 
@@ -213,11 +218,11 @@ private Q_SLOTS:
     void seedThatArrivesLaterReplacesTheEmptyFileOfAFailedRun()
     {
         // A run without the seed left the empty file that its open created...
-        fixture::writeFile(workingCopy(), QByteArray());
+        bankfixture::writeFile(workingCopy(), QByteArray());
         // ...this run has the seed.
         useSeed({{1, QStringLiteral("One?"), QStringLiteral("1")}, {2, QStringLiteral("Two?"), QStringLiteral("2")}});
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 2}));
-        QCOMPARE(fixture::readFile(workingCopy()), fixture::readFile(seedPath()));
+        QCOMPARE(bankfixture::readFile(workingCopy()), bankfixture::readFile(seedPath()));
         QCOMPARE(filesBesideTheWorkingCopy(), QStringList{QStringLiteral("triviaqa3.db")});
         QVERIFY(_console->lines().isEmpty());
     }
@@ -235,17 +240,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QString, schema);
         if (schema.isEmpty())
-            fixture::writeFile(workingCopy(), content);
+            bankfixture::writeFile(workingCopy(), content);
         else
-            fixture::RawDb(workingCopy()).exec(schema);
-        const QByteArray before = fixture::readFile(workingCopy());
+            bankfixture::RawDb(workingCopy()).exec(schema);
+        const QByteArray before = bankfixture::readFile(workingCopy());
         useSeed({{1, QStringLiteral("One?"), QStringLiteral("1")}});
 
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{1});
 
         const QStringList aside = QDir(_app->path()).entryList({QStringLiteral("triviaqa3.db.broken-*")});
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(fixture::readFile(QDir(_app->path()).filePath(aside.at(0))), before);
+        QCOMPARE(bankfixture::readFile(QDir(_app->path()).filePath(aside.at(0))), before);
         QCOMPARE(_console->lines().size(), 1);
         QVERIFY(_console->lines().at(0).startsWith(QStringLiteral("Kept an unusable question bank aside as ")));
         QVERIFY(_console->lines().at(0).endsWith(aside.at(0)));
@@ -255,7 +260,7 @@ private Q_SLOTS:
     {
         useSeed(searchBank());
         QCOMPARE(sorted(idsOf(awaitTask(DbHelper::searchQuestions(QStringLiteral("capital"))))), QList<qint64>{1});
-        QCOMPARE(fixture::readFile(workingCopy()), fixture::readFile(seedPath()));
+        QCOMPARE(bankfixture::readFile(workingCopy()), bankfixture::readFile(seedPath()));
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 2, 3, 4, 5, 6, 8, 9}));
         QVERIFY(_console->lines().isEmpty());
     }
@@ -328,7 +333,7 @@ private Q_SLOTS:
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 3, 4, 5, 6, 8, 9}));
         QCOMPARE(sorted(idsOf(awaitTask(DbHelper::getRandomizedQuestions()))), (QList<qint64>{1, 3, 4, 5, 6, 8, 9}));
         // In the file itself, as a later run will find it.
-        fixture::RawDb raw(workingCopy());
+        bankfixture::RawDb raw(workingCopy());
         QCOMPARE(raw.column(QStringLiteral("SELECT completed FROM questions WHERE id = 2")), QStringList{QStringLiteral("1")});
     }
 
@@ -337,17 +342,17 @@ private Q_SLOTS:
         useSeed(searchBank());
         awaitTask(DbHelper::getQuestions());
         const QString everything = QStringLiteral("SELECT id || ':' || completed FROM questions ORDER BY id");
-        const QStringList before = fixture::RawDb(workingCopy()).column(everything);
+        const QStringList before = bankfixture::RawDb(workingCopy()).column(everything);
 
         awaitTask(DbHelper::markAsCompleted(999));
         awaitTask(DbHelper::markAsCompleted(7));
-        QCOMPARE(fixture::RawDb(workingCopy()).column(everything), before);
+        QCOMPARE(bankfixture::RawDb(workingCopy()).column(everything), before);
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 2, 3, 4, 5, 6, 8, 9}));
     }
 
     void listingTwiceGivesTheSameRowsInTheSameOrder()
     {
-        QList<fixture::Question> bank;
+        QList<bankfixture::BankRow> bank;
         for (qint64 id = 1; id <= 40; ++id)
             bank.append({id * 3, QStringLiteral("Question %1?").arg(id), QString::number(id)});
         useSeed(bank);
@@ -358,7 +363,7 @@ private Q_SLOTS:
 
     void shufflingGivesTheSameSetInNewOrders()
     {
-        QList<fixture::Question> bank;
+        QList<bankfixture::BankRow> bank;
         for (qint64 id = 1; id <= 40; ++id)
             bank.append({id, QStringLiteral("Question %1?").arg(id), QString::number(id)});
         useSeed(bank);
@@ -388,7 +393,7 @@ private Q_SLOTS:
         QSKIP("needs a file size limit to make the write fail part of the way");
 #else
         // A seed big enough that the write cannot finish under the limit below.
-        QList<fixture::Question> bank;
+        QList<bankfixture::BankRow> bank;
         for (qint64 id = 1; id <= 3000; ++id)
             bank.append({id, QStringLiteral("Question number %1, padded to a realistic length of text?").arg(id),
                          QStringLiteral("Answer %1").arg(id)});
@@ -420,7 +425,7 @@ private Q_SLOTS:
 
         // With room again, the next listing copies the whole seed.
         QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 3000);
-        QCOMPARE(fixture::readFile(workingCopy()), fixture::readFile(seedPath()));
+        QCOMPARE(bankfixture::readFile(workingCopy()), bankfixture::readFile(seedPath()));
 #endif
     }
 };

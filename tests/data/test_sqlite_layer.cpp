@@ -4,7 +4,7 @@
 #include "platform/sqlite/database.h"
 #include "platform/errors.h"
 #include "../support/test_support.h"
-#include "bank_fixture.h"
+#include "support/bank_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,7 +167,7 @@ private Q_SLOTS:
         constexpr int rows = 150'000;
         const QString path = freshPath();
         {
-            fixture::RawDb raw(path);
+            bankfixture::RawDb raw(path);
             raw.exec(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, word TEXT, n REAL, b BLOB)"));
             raw.exec(QStringLiteral("WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < %1) "
                                     "INSERT INTO t SELECT i, printf('row %d ', i) || substr('ééééééééééééé', 1, i % 13), "
@@ -272,7 +272,7 @@ private Q_SLOTS:
     void fileThatIsNoDatabaseFailsOnItsFirstStatement()
     {
         const QString path = freshPath();
-        fixture::writeFile(path, QByteArrayLiteral("These are my notes, not a database at all.\n"));
+        bankfixture::writeFile(path, QByteArrayLiteral("These are my notes, not a database at all.\n"));
         Connection *db = awaitTask(open(path)); // the open reads nothing
         const auto error = failureOf(db->select(QStringLiteral("SELECT * FROM questions WHERE completed = 0")));
         QVERIFY(error);
@@ -343,7 +343,7 @@ private Q_SLOTS:
     {
         // A file stands where the directory should be: the open cannot make it.
         const QString blocker = _dir.filePath(QStringLiteral("blocker%1").arg(++_counter));
-        fixture::writeFile(blocker, "x");
+        bankfixture::writeFile(blocker, "x");
         const QString path = blocker + QStringLiteral("/bank.db");
         auto first = open(path);
         auto overlapping = open(path);
@@ -427,9 +427,9 @@ private Q_SLOTS:
 
         const QString path = freshPath();
         if (!schema.isEmpty())
-            fixture::RawDb(path).exec(schema);
+            bankfixture::RawDb(path).exec(schema);
         else if (!content.isNull())
-            fixture::writeFile(path, content);
+            bankfixture::writeFile(path, content);
         const QString probe = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'questions'");
         QCOMPARE(int(awaitTask(inspect(path, probe))), state);
         QVERIFY(!isOpen(path));
@@ -451,17 +451,17 @@ private Q_SLOTS:
     void installMovesAStaleJournalAside()
     {
         const QString path = freshPath();
-        fixture::writeFile(path, "");
-        fixture::writeFile(path + QStringLiteral("-journal"), "an old journal");
+        bankfixture::writeFile(path, "");
+        bankfixture::writeFile(path + QStringLiteral("-journal"), "an old journal");
         const QString probe = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'questions'");
         const InstallOutcome outcome = awaitTask(installFile(path, QByteArrayLiteral("seed bytes"), probe));
         QVERIFY(outcome.installed);
         QVERIFY(outcome.keptAsideAs.isEmpty()); // an empty file holds nothing to keep
-        QCOMPARE(fixture::readFile(path), QByteArrayLiteral("seed bytes"));
+        QCOMPARE(bankfixture::readFile(path), QByteArrayLiteral("seed bytes"));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
         const QStringList aside = QFileInfo(path).dir().entryList({QStringLiteral("test.db-journal.broken-*")});
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(fixture::readFile(QFileInfo(path).dir().filePath(aside.at(0))), QByteArrayLiteral("an old journal"));
+        QCOMPARE(bankfixture::readFile(QFileInfo(path).dir().filePath(aside.at(0))), QByteArrayLiteral("an old journal"));
     }
 };
 

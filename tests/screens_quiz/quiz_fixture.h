@@ -3,7 +3,6 @@
 // Games played through the real widgets in a fresh application-support directory: either the whole game
 // window (started as the program starts it, restartable) or a bare navigation stack in a test window.
 
-#include "bank_fixture.h"
 #include "db_helper.h"
 #include "my_app.h"
 #include "platform/widgets/icons.h"
@@ -13,6 +12,7 @@
 #include "preferences/preferences_store.h"
 #include "screens/question_screen.h"
 #include "screens/quiz_screen.h"
+#include "support/bank_fixture.h"
 #include "support/test_support.h"
 
 #include <QAbstractItemView>
@@ -28,6 +28,13 @@
 #include <memory>
 
 namespace quiztest {
+
+// The banks are written straight into the test's application-support directory, before the game first lists
+// its questions; runSql changes them behind the game's back.
+using bankfixture::BankRow;
+using bankfixture::runSql;
+using bankfixture::standardTable;
+using bankfixture::untypedTable;
 
 // The bank most games are played with: three open questions, in id order, and one completed question.
 inline const QList<BankRow> smallBank{
@@ -123,18 +130,24 @@ inline void storeScore(qint64 score)
     testsupport::awaitTask(store->writeInt(QStringLiteral("singleScore"), score));
 }
 
+// Waits until every database step started so far has come back, and then waitMs more: the bank runs its
+// statements one at a time.
+inline void drainDatabase(int waitMs = 1)
+{
+    try {
+        testsupport::awaitTask(DbHelper::getQuestions());
+    } catch (const std::exception &) {
+        // A bank that fails its statements has come back all the same.
+    }
+    QTest::qWait(waitMs);
+}
+
 // Lets the steps still under way (a reload after an answer, say) come back before a test ends, so that none
-// resumes once the store it holds has been forgotten. The bank runs its statements one at a time.
+// resumes once the store it holds has been forgotten.
 inline void settleSteps()
 {
-    for (int pass = 0; pass < 3; ++pass) {
-        try {
-            testsupport::awaitTask(DbHelper::getQuestions());
-        } catch (const std::exception &) {
-            // A bank that fails its statements has come back all the same.
-        }
-        QTest::qWait(5);
-    }
+    for (int pass = 0; pass < 3; ++pass)
+        drainDatabase(5);
 }
 
 // Every save finished and the loaded store forgotten: the next request loads it as a new run would.
@@ -160,8 +173,11 @@ public:
 
     void writeBank(const QList<BankRow> &rows, const QString &table = standardTable)
     {
-        const QString error = quiztest::writeBank(_dir.path(), rows, table);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        try {
+            bankfixture::writeBank(bankfixture::bankPath(_dir.path()), rows, table);
+        } catch (const std::exception &error) {
+            QFAIL(error.what());
+        }
     }
 
     platform::Screen *top() const { return stack()->top(); }

@@ -43,17 +43,6 @@ bool isRed(const QColor &c)
 {
     return c.red() > c.green() + 80 && c.red() > c.blue() + 80;
 }
-
-// Lets every database step started so far come back.
-void drainDatabase()
-{
-    try {
-        testsupport::awaitTask(DbHelper::getQuestions());
-    } catch (const std::exception &) {
-        // A bank that fails its statements has come back all the same.
-    }
-    QTest::qWait(1);
-}
 } // namespace
 
 class TestQuestionScreen : public QObject

@@ -52,17 +52,6 @@ bool isBlue(const QColor &c)
 {
     return c.blue() > 180 && c.blue() > c.red() + 60 && c.blue() > c.green() + 30;
 }
-
-// Waits until every database step started so far has come back: the bank's statements run one at a time.
-void drainDatabase()
-{
-    try {
-        testsupport::awaitTask(DbHelper::getQuestions());
-    } catch (const std::exception &) {
-        // A bank that fails its statements has come back all the same.
-    }
-    QTest::qWait(1);
-}
 } // namespace
 
 class TestQuizScreen : public QObject

@@ -1,0 +1,33 @@
+#pragma once
+
+// Large banks of generated questions for the benchmarks, written with SQLite's own C API so that writing
+// them goes through none of the code that is measured.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+struct sqlite3;
+
+namespace benchsupport {
+
+// Ends the benchmark with SQLite's message for what failed, unless rc is SQLITE_OK, SQLITE_DONE or SQLITE_ROW.
+void check(int rc, sqlite3 *db, const char *what);
+
+// The texts of one generated question.
+struct GeneratedQuestion
+{
+    std::string question;
+    std::string answer;
+    const char *category; // copied as the row is written
+};
+
+using QuestionMaker = std::function<GeneratedQuestion(int id)>;
+
+// Writes a fresh bank file at path, in the game's table, with the open questions 1 to rows in one transaction:
+// makeQuestion is called once for each id, in order, so that each benchmark gives its texts their own length
+// and shape.
+void generateBank(const QString &path, int rows, const QuestionMaker &makeQuestion);
+
+} // namespace benchsupport
