@@ -5,16 +5,15 @@
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
+#include "platform/shared_outcome.h"
 #include "preferences/preferences_file.h"
-#include "preferences/shared_result.h"
 
 #include <utility>
 
 namespace {
 
 using preferences::PreferencesFile;
-using preferences::SharedResult;
-using LoadAttempt = SharedResult<PreferencesStore *>;
+using LoadAttempt = platform::SharedOutcome<PreferencesStore *>;
 
 struct StoreRegistry
 {
@@ -31,7 +30,7 @@ StoreRegistry &registry()
 struct SaveTracker
 {
     int pending = 0;
-    std::shared_ptr<SharedResult<bool>> idle; // set while saves are pending; completes when the last one ends
+    std::shared_ptr<platform::SharedOutcome<bool>> idle; // set while saves are pending; completes when the last one ends
 };
 
 SaveTracker &saves()
@@ -73,7 +72,7 @@ QCoro::Task<bool> saveEntries(std::shared_ptr<PreferencesFile> file, QJsonObject
 {
     SaveTracker &tracker = saves();
     if (tracker.pending++ == 0)
-        tracker.idle = std::make_shared<SharedResult<bool>>();
+        tracker.idle = std::make_shared<platform::SharedOutcome<bool>>();
 
     bool saved = false;
     QString line;
@@ -198,7 +197,7 @@ QCoro::Task<bool> PreferencesStore::_write(const QString &key, const QJsonValue 
 
 QCoro::Task<void> PreferencesStore::settleForTesting()
 {
-    const std::shared_ptr<SharedResult<bool>> idle = saves().idle;
+    const std::shared_ptr<platform::SharedOutcome<bool>> idle = saves().idle;
     if (idle)
         co_await idle->wait();
 }
