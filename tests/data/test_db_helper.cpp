@@ -24,6 +24,7 @@
 
 using platform::sqlite::DatabaseError;
 using testsupport::awaitTask;
+using testsupport::failureOf;
 
 namespace {
 
@@ -39,17 +40,6 @@ QList<qint64> sorted(QList<qint64> ids)
 {
     std::sort(ids.begin(), ids.end());
     return ids;
-}
-
-template <typename T>
-std::optional<DatabaseError> databaseFailureOf(QCoro::Task<T> &&task)
-{
-    try {
-        awaitTask(std::move(task));
-    } catch (const DatabaseError &error) {
-        return error;
-    }
-    return std::nullopt;
 }
 
 // The questions of the search fixture. Ids tell what each row is there to show.
@@ -197,7 +187,7 @@ private Q_SLOTS:
         if (failure.isEmpty()) {
             QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 0);
         } else {
-            const auto error = databaseFailureOf(DbHelper::getQuestions());
+            const auto error = failureOf<DatabaseError>(DbHelper::getQuestions());
             QVERIFY(error);
             QCOMPARE(error->message(), failure);
         }
@@ -207,7 +197,7 @@ private Q_SLOTS:
 
     void seedMissingSaysSoAndTheListingFails()
     {
-        const auto error = databaseFailureOf(DbHelper::getQuestions());
+        const auto error = failureOf<DatabaseError>(DbHelper::getQuestions());
         QVERIFY(error);
         QCOMPARE(error->message(), QStringLiteral("no such table: questions"));
         QCOMPARE(_console->lines().size(), 1);

@@ -19,22 +19,11 @@
 
 using namespace platform::sqlite;
 using testsupport::awaitTask;
+using testsupport::failureOf;
 
 Q_DECLARE_METATYPE(platform::sqlite::SqlValue)
 
 namespace {
-
-// The database failure that a task ends with, or none when it succeeds.
-template <typename T>
-std::optional<DatabaseError> failureOf(QCoro::Task<T> &&task)
-{
-    try {
-        awaitTask(std::move(task));
-    } catch (const DatabaseError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 enum class Kind
 {
@@ -256,7 +245,8 @@ private Q_SLOTS:
         if (!setup.isEmpty())
             awaitTask(db->update(setup, {}));
         const bool isSelect = sql.startsWith(QStringLiteral("SELECT")) || sql.trimmed().startsWith(u'-');
-        const auto error = isSelect ? failureOf(db->select(sql, arguments)) : failureOf(db->update(sql, arguments));
+        const auto error = isSelect ? failureOf<DatabaseError>(db->select(sql, arguments))
+                                    : failureOf<DatabaseError>(db->update(sql, arguments));
         QVERIFY(error);
         QCOMPARE(error->code(), code);
         QCOMPARE(error->message(), message);
@@ -274,7 +264,7 @@ private Q_SLOTS:
         const QString path = freshPath();
         bankfixture::writeFile(path, QByteArrayLiteral("These are my notes, not a database at all.\n"));
         Connection *db = awaitTask(open(path)); // the open reads nothing
-        const auto error = failureOf(db->select(QStringLiteral("SELECT * FROM questions WHERE completed = 0")));
+        const auto error = failureOf<DatabaseError>(db->select(QStringLiteral("SELECT * FROM questions WHERE completed = 0")));
         QVERIFY(error);
         QCOMPARE(error->code(), 26);
         QCOMPARE(error->message(), QStringLiteral("file is not a database"));
@@ -284,7 +274,7 @@ private Q_SLOTS:
     {
         Connection *db = openFresh();
         const QString pasted(5000, u'y');
-        const auto error = failureOf(db->select(QStringLiteral("SELECT * FROM questions WHERE question LIKE ?"),
+        const auto error = failureOf<DatabaseError>(db->select(QStringLiteral("SELECT * FROM questions WHERE question LIKE ?"),
                                                 {SqlValue(pasted)}));
         QVERIFY(error);
         QCOMPARE(std::get<QString>(error->arguments().at(0)), pasted);
@@ -347,8 +337,8 @@ private Q_SLOTS:
         const QString path = blocker + QStringLiteral("/bank.db");
         auto first = open(path);
         auto overlapping = open(path);
-        QVERIFY(failureOf(std::move(first)));
-        QVERIFY(failureOf(std::move(overlapping)));
+        QVERIFY(failureOf<DatabaseError>(std::move(first)));
+        QVERIFY(failureOf<DatabaseError>(std::move(overlapping)));
         QVERIFY(!isOpen(path));
 
         // Once the way is clear, the next open tries again and succeeds.

@@ -112,4 +112,16 @@ T awaitTask(QCoro::Task<T> &&task, int timeoutMs = 20000)
         return std::move(*state->value);
 }
 
+// The failure of type Error that a task ends with, or none when it succeeds.
+template <typename Error, typename T>
+std::optional<Error> failureOf(QCoro::Task<T> &&task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const Error &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
 } // namespace testsupport
