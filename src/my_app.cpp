@@ -52,11 +52,6 @@ MyApp::MyApp(bool dark, QWidget *parent) : QMainWindow(parent), isDarkMode(dark)
 
 MyApp::~MyApp() = default;
 
-bool MyApp::_isDarkModeForTesting() const
-{
-    return _state->_isDarkMode;
-}
-
 void MyApp::_build()
 {
     // The theme reaches every screen on the stack at once; the stack and each screen's state stay as they are.

@@ -22,7 +22,6 @@ public:
     const bool isDarkMode;
 
     platform::NavigationStack *navigationStack() const { return _stack; }
-    bool _isDarkModeForTesting() const;
 
 private:
     friend class MyAppState;

@@ -35,9 +35,4 @@ void setRoot(const QString &root)
     rootPath() = root.endsWith(u'/') ? root : root + u'/';
 }
 
-QString root()
-{
-    return rootPath();
-}
-
 } // namespace platform::assets

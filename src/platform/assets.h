@@ -12,6 +12,5 @@ QCoro::Task<QByteArray> load(const QString &key);
 
 // Where keys are looked up: ":/" (the embedded resources) unless a test points it at a folder.
 void setRoot(const QString &root);
-QString root();
 
 } // namespace platform::assets

@@ -25,8 +25,6 @@ public:
     SharedOutcome(const SharedOutcome &) = delete;
     SharedOutcome &operator=(const SharedOutcome &) = delete;
 
-    bool isReady() const { return _done; }
-
     void setValue(T value) { _finish({std::move(value), {}}); }
     void setError(std::exception_ptr error) { _finish({std::nullopt, std::move(error)}); }
 

@@ -88,6 +88,8 @@ private Q_SLOTS:
 private:
     QString filePath() const { return _dir->filePath(u"preferences.json"_s); }
     void writeFile(const QByteArray &bytes) const;
+    // A directory, holding "inside.txt" with "still here", where the preferences file belongs.
+    void putDirectoryInPlaceOfFile() const;
     QByteArray readFile() const;
     QStringList keptAside() const;
     static PreferencesStore *obtain() { return testsupport::awaitTask(PreferencesStore::obtain()); }
@@ -115,6 +117,14 @@ void TestPreferencesStore::writeFile(const QByteArray &bytes) const
     QFile file(filePath());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         QFAIL("cannot write the preferences file");
+}
+
+void TestPreferencesStore::putDirectoryInPlaceOfFile() const
+{
+    QVERIFY(QDir().mkpath(filePath()));
+    QFile inside(filePath() + u"/inside.txt"_s);
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.write("still here");
 }
 
 QByteArray TestPreferencesStore::readFile() const
@@ -235,11 +245,7 @@ void TestPreferencesStore::invalidFileIsKeptAsideAndTheStoreStartsEmpty()
 void TestPreferencesStore::unreadableFileIsKeptAsideAndTheStoreStartsEmpty()
 {
     // Running as root, permissions block nothing; a directory in the file's place cannot be read by anyone.
-    QVERIFY(QDir().mkpath(filePath()));
-    QFile inside(filePath() + u"/inside.txt"_s);
-    QVERIFY(inside.open(QIODevice::WriteOnly));
-    inside.write("still here");
-    inside.close();
+    putDirectoryInPlaceOfFile();
     testsupport::ConsoleCapture console;
 
     PreferencesStore *store = obtain();
@@ -611,11 +617,8 @@ void TestPreferencesStore::failedSaveKeepsTheValueAndTheOldFile()
 void TestPreferencesStore::saveOntoADirectoryFailsAndLeavesItAlone()
 {
     PreferencesStore *store = obtain();
-    QVERIFY(QDir().mkpath(filePath()));
+    putDirectoryInPlaceOfFile();
     QFile inside(filePath() + u"/inside.txt"_s);
-    QVERIFY(inside.open(QIODevice::WriteOnly));
-    inside.write("still here");
-    inside.close();
     testsupport::ConsoleCapture console;
 
     QVERIFY(!testsupport::awaitTask(store->writeBool(u"darkMode"_s, true)));

@@ -5,16 +5,15 @@
 namespace platform {
 
 namespace {
-void paintFocusRing(QPainter &painter, const QWidget *button, const QRectF &shape, qreal radius)
+void paintFocusRing(QPainter &painter, const QWidget *button, const QColor &colour, const QRectF &shape, qreal radius)
 {
     if (!button->hasFocus())
         return;
-    QPen pen(button->palette().color(QPalette::Text));
+    QPen pen(colour);
     pen.setWidthF(1.5);
-    pen.setStyle(Qt::DotLine);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(shape.adjusted(2.5, 2.5, -2.5, -2.5), radius - 2, radius - 2);
+    painter.drawRoundedRect(shape.adjusted(3, 3, -3, -3), radius - 2, radius - 2);
 }
 } // namespace
 
@@ -54,13 +53,7 @@ void RaisedButton::paintEvent(QPaintEvent *)
     painter.setPen(p.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::HighlightedText));
     painter.setFont(font());
     painter.drawText(shape, Qt::AlignCenter, text());
-    if (hasFocus()) {
-        QPen pen(p.color(QPalette::HighlightedText));
-        pen.setWidthF(1.5);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(shape.adjusted(3, 3, -3, -3), 6, 6);
-    }
+    paintFocusRing(painter, this, p.color(QPalette::HighlightedText), shape, 8);
 }
 
 TextButton::TextButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
@@ -99,7 +92,7 @@ void TextButton::paintEvent(QPaintEvent *)
     painter.setPen(window.lightness() > 128 ? ink.darker(115) : ink.lighter(130));
     painter.setFont(font());
     painter.drawText(shape, Qt::AlignCenter, text());
-    paintFocusRing(painter, this, shape, 6);
+    paintFocusRing(painter, this, painter.pen().color(), shape, 6);
 }
 
 } // namespace platform
