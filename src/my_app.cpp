@@ -3,9 +3,9 @@
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
-#include "platform/widgets/icons.h"
-#include "platform/widgets/navigation_stack.h"
-#include "platform/widgets/theme.h"
+#include "ui/icons.h"
+#include "ui/navigation_stack.h"
+#include "ui/theme.h"
 #include "preferences/preferences_store.h"
 #include "screens/home_screen.h"
 

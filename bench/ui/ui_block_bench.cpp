@@ -13,8 +13,8 @@
 //   build/release/bench/ui/ui_block_bench [--rows N]
 // Without a display it runs on the offscreen platform, which paints into memory like a real window.
 
-#include "platform/widgets/navigation_stack.h"
-#include "platform/widgets/theme.h"
+#include "ui/navigation_stack.h"
+#include "ui/theme.h"
 #include "screens/quiz_screen.h"
 #include "support/generated_bank.h"
 #include "support/test_support.h"

@@ -2,10 +2,10 @@
 
 #include "db_helper.h"
 #include "platform/detached.h"
-#include "platform/widgets/buttons.h"
-#include "platform/widgets/navigation_stack.h"
-#include "platform/widgets/outlined_field.h"
-#include "platform/widgets/screen_state.h"
+#include "ui/buttons.h"
+#include "ui/navigation_stack.h"
+#include "ui/outlined_field.h"
+#include "ui/screen_state.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/screen.h"
+#include "ui/screen.h"
 #include "screens/callbacks.h"
 
 #include <QString>

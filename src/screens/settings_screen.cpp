@@ -1,8 +1,8 @@
 #include "screens/settings_screen.h"
 
 #include "platform/detached.h"
-#include "platform/widgets/screen_state.h"
-#include "platform/widgets/switch_row.h"
+#include "ui/screen_state.h"
+#include "ui/switch_row.h"
 #include "preferences/preferences_store.h"
 
 #include <QScrollArea>

@@ -4,7 +4,7 @@
 #include "db_helper.h"
 #include "platform/assets.h"
 #include "platform/errors.h"
-#include "../support/test_support.h"
+#include "support/test_support.h"
 #include "support/bank_fixture.h"
 
 #include <QDir>

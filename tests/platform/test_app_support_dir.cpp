@@ -3,7 +3,7 @@
 #include "platform/app_support_dir.h"
 #include "platform/errors.h"
 #include "product_info.h"
-#include "../support/test_support.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>

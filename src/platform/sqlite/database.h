@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sqlite/database_error.h"
 #include "platform/sqlite/result_set.h"
 #include "platform/sqlite/sql_value.h"
 
@@ -7,42 +8,30 @@
 #include <QCoroTask>
 #include <QString>
 
-#include <exception>
-#include <string>
+
+struct sqlite3;
 
 // Our access layer over the SQLite C API. Every statement runs on one background worker thread, in the
 // order the statements reach it; the UI thread never waits. <sqlite3.h> stays inside the .cpp files.
 namespace platform::sqlite {
 
-// A failure of SQLite: its (extended) result code and message, the SQL and its arguments, all in what().
-class DatabaseError : public std::exception
-{
-public:
-    DatabaseError(int code, QString message, QString sql = {}, SqlArguments arguments = {});
-    int code() const { return _code; }
-    const QString &message() const { return _message; }
-    const QString &sql() const { return _sql; }
-    const SqlArguments &arguments() const { return _arguments; }
-    const char *what() const noexcept override { return _what.c_str(); }
-
-private:
-    int _code;
-    QString _message;
-    QString _sql;
-    SqlArguments _arguments;
-    std::string _what;
-};
-
 // A connection to one database file, shared by the whole process and never closed.
 class Connection
 {
 public:
-    virtual ~Connection() = default;
-    virtual QString path() const = 0;
+    Connection(QString path, sqlite3 *db);
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QString path() const { return _path; }
     // Positional arguments fill the "?" placeholders in order.
-    virtual QCoro::Task<ResultSet> select(const QString &sql, const SqlArguments &arguments = {}) = 0;
+    QCoro::Task<ResultSet> select(const QString &sql, const SqlArguments &arguments = {});
     // Returns the number of changed rows.
-    virtual QCoro::Task<qint64> update(const QString &sql, const SqlArguments &arguments) = 0;
+    QCoro::Task<qint64> update(const QString &sql, const SqlArguments &arguments);
+
+private:
+    const QString _path;
+    sqlite3 *const _db; // used on the worker only; never closed
 };
 
 // Makes the SQLite library usable and proves it; repeatable. Throws DatabaseError when it is not.

@@ -1,0 +1,190 @@
+#include "platform/sqlite/connection_registry.h"
+
+#include "platform/background.h"
+#include "platform/sqlite/database.h"
+#include "platform/sqlite/statement.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <sqlite3.h>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace platform::sqlite {
+
+namespace detail {
+
+QThreadPool *worker()
+{
+    static QThreadPool *queue = platform::makeSerialQueue();
+    return queue;
+}
+
+QString keyFor(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QByteArray nativeName(const QString &key)
+{
+    return QDir::toNativeSeparators(key).toUtf8();
+}
+
+namespace {
+// Worker only: the connections by key, so that nothing is ever put in place under one of them.
+QHash<QString, Connection *> &workerConnections()
+{
+    static QHash<QString, Connection *> connections;
+    return connections;
+}
+} // namespace
+
+bool hasConnectionOnWorker(const QString &key)
+{
+    return workerConnections().contains(key);
+}
+
+} // namespace detail
+
+using detail::keyFor;
+using detail::worker;
+
+Connection::Connection(QString path, sqlite3 *db) : _path(std::move(path)), _db(db) {}
+
+// Not coroutines themselves: the text and the arguments are copied into the job at once, and the job is
+// queued before the call returns, so statements run in the order of the calls. (Written inside a co_await,
+// the job's captures would be destroyed twice by GCC 12.)
+QCoro::Task<ResultSet> Connection::select(const QString &sql, const SqlArguments &arguments)
+{
+    return runInBackground(worker(), [db = _db, sql, arguments] { return detail::selectNow(db, sql, arguments); });
+}
+
+QCoro::Task<qint64> Connection::update(const QString &sql, const SqlArguments &arguments)
+{
+    return runInBackground(worker(), [db = _db, sql, arguments] { return detail::updateNow(db, sql, arguments); });
+}
+
+namespace {
+
+Connection *openNow(const QString &key)
+{
+    if (Connection *existing = detail::workerConnections().value(key))
+        return existing;
+    if (key.isEmpty())
+        throw DatabaseError(SQLITE_CANTOPEN, QStringLiteral("No database path was given"));
+    const QString directory = QFileInfo(key).absolutePath();
+    if (!QDir().mkpath(directory)) {
+        throw DatabaseError(SQLITE_CANTOPEN,
+                            QStringLiteral("Cannot create the directory \"%1\" for the database").arg(directory));
+    }
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(detail::nativeName(key).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close_v2(db); // a failed open keeps nothing
+        throw DatabaseError(code, QStringLiteral("%1: \"%2\"").arg(message, key));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // A second copy of the game may hold the file for a moment: wait a little instead of failing at once.
+    sqlite3_busy_timeout(db, 2000);
+    auto *connection = new Connection(key, db);
+    detail::workerConnections().insert(key, connection);
+    return connection;
+}
+
+// UI thread only: the connections made so far, and the opens under way, by key.
+QHash<QString, Connection *> &connections()
+{
+    static QHash<QString, Connection *> map;
+    return map;
+}
+
+struct OpenOutcome
+{
+    Connection *connection = nullptr;
+    std::exception_ptr error;
+};
+
+struct PendingOpen
+{
+    QFuture<OpenOutcome> future;
+};
+
+QHash<QString, std::shared_ptr<PendingOpen>> &pendingOpens()
+{
+    static QHash<QString, std::shared_ptr<PendingOpen>> map;
+    return map;
+}
+
+QCoro::Task<Connection *> openByKey(QString key)
+{
+    for (;;) {
+        if (Connection *connection = connections().value(key))
+            co_return connection;
+
+        // Opens of one path go one after another: a later one waits for the one under way and takes its
+        // connection, or, when that one failed, tries again by itself.
+        std::shared_ptr<PendingOpen> pending = pendingOpens().value(key);
+        const bool mine = !pending;
+        if (mine) {
+            pending = std::make_shared<PendingOpen>();
+            pending->future = QtConcurrent::run(worker(), [key] {
+                OpenOutcome outcome;
+                try {
+                    outcome.connection = openNow(key);
+                } catch (...) {
+                    outcome.error = std::current_exception();
+                }
+                return outcome;
+            });
+            pendingOpens().insert(key, pending);
+        }
+        const OpenOutcome outcome = co_await pending->future;
+        if (pendingOpens().value(key) == pending)
+            pendingOpens().remove(key);
+        if (outcome.connection) {
+            connections().insert(key, outcome.connection);
+            co_return outcome.connection;
+        }
+        if (mine)
+            std::rethrow_exception(outcome.error);
+    }
+}
+
+} // namespace
+
+void initializeDesktop()
+{
+    const int rc = sqlite3_initialize();
+    if (rc != SQLITE_OK)
+        throw DatabaseError(rc, QStringLiteral("SQLite cannot be initialised"));
+    // The library we run with must be at least the one we were built against: the calls we make exist there.
+    if (sqlite3_libversion_number() < SQLITE_VERSION_NUMBER) {
+        throw DatabaseError(SQLITE_ERROR, QStringLiteral("SQLite %1 is older than %2, which the game needs")
+                                              .arg(QString::fromUtf8(sqlite3_libversion()),
+                                                   QStringLiteral(SQLITE_VERSION)));
+    }
+}
+
+void useNativeImplementation()
+{
+    // SQLite is the only implementation there is: selecting it again changes nothing and says nothing.
+}
+
+bool isOpen(const QString &path)
+{
+    return connections().contains(keyFor(path));
+}
+
+QCoro::Task<Connection *> open(const QString &path)
+{
+    return openByKey(keyFor(path));
+}
+
+} // namespace platform::sqlite

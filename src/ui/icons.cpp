@@ -1,0 +1,91 @@
+#include "ui/icons.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace platform {
+
+namespace {
+QString resourceFor(IconKind kind)
+{
+    switch (kind) {
+    case IconKind::Settings:
+        return QStringLiteral(":/icons/settings.svg");
+    case IconKind::Info:
+        return QStringLiteral(":/icons/info.svg");
+    case IconKind::Search:
+        return QStringLiteral(":/icons/search.svg");
+    case IconKind::Back:
+        return QStringLiteral(":/icons/back.svg");
+    }
+    return {};
+}
+
+QPixmap render(const QByteArray &svg, int logicalSize, qreal ratio)
+{
+    const int side = qRound(logicalSize * ratio);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(svg);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+QByteArray readResource(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+QIcon tintedIcon(IconKind kind, const QColor &colour, int logicalSize)
+{
+    QByteArray svg = readResource(resourceFor(kind));
+    svg.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(render(svg, logicalSize, ratio));
+    return icon;
+}
+
+QIcon applicationIcon()
+{
+    const QByteArray svg = readResource(QStringLiteral(":/icons/brainvale.svg"));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(render(svg, size, 1.0));
+    return icon;
+}
+
+IconButton::IconButton(IconKind kind, const QString &purpose, QWidget *parent) : QToolButton(parent), _kind(kind)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setIconSize(QSize(24, 24));
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(purpose);
+    setAccessibleName(purpose);
+    _retint();
+}
+
+void IconButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        _retint();
+    QToolButton::changeEvent(event);
+}
+
+void IconButton::_retint()
+{
+    setIcon(tintedIcon(_kind, palette().color(QPalette::Active, QPalette::ButtonText)));
+}
+
+} // namespace platform

@@ -1,0 +1,184 @@
+#include "ui/modal_dialog.h"
+
+#include <QApplication>
+#include <QCoroFuture>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "ui/buttons.h"
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace platform {
+
+namespace {
+// The dialog's card: rounded, lifted a shade above the window in either theme, with a hairline edge.
+class DialogCard : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPalette &p = palette();
+        const QColor window = p.color(QPalette::Window);
+        painter.setPen(p.color(QPalette::Mid));
+        painter.setBrush(window.lightness() > 128 ? p.color(QPalette::Base) : window.lighter(140));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+} // namespace
+
+QCoro::Task<std::optional<QString>> ModalDialog::open(QWidget *host, const QString &title, QWidget *content,
+                                                      const QList<DialogAction> &actions)
+{
+    auto *dialog = new ModalDialog(host->window(), title, content, actions);
+    const QFuture<std::optional<QString>> future = dialog->_result.future();
+    co_return co_await future;
+}
+
+ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content, const QList<DialogAction> &actions)
+    : QWidget(window), _title(title), _card(new DialogCard(this))
+{
+    setObjectName(QStringLiteral("modalDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    _result.reportStarted();
+
+    _card->setObjectName(QStringLiteral("dialogCard"));
+    _card->setFocusPolicy(Qt::ClickFocus);
+    _card->setAccessibleName(title);
+
+    auto *column = new QVBoxLayout(_card);
+    column->setContentsMargins(24, 22, 16, 12);
+    column->setSpacing(16);
+
+    auto *heading = new QLabel(title, _card);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.35);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    column->addWidget(heading);
+
+    if (content) {
+        content->setParent(_card);
+        auto *inset = new QHBoxLayout;
+        inset->setContentsMargins(0, 0, 8, 0);
+        inset->addWidget(content);
+        column->addLayout(inset);
+    }
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addStretch(1);
+    for (const DialogAction &action : actions) {
+        auto *button = new TextButton(action.text, _card);
+        button->setObjectName(QStringLiteral("dialogAction"));
+        const QString result = action.result;
+        connect(button, &QPushButton::clicked, this, [this, result] { finish(result); });
+        buttons->addWidget(button);
+    }
+    column->addLayout(buttons);
+
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { finish(std::nullopt); });
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { _keepFocusInside(now); });
+    window->installEventFilter(this);
+
+    setGeometry(window->rect());
+    _placeCard();
+    show();
+    raise();
+    // Nothing inside takes the focus by itself: the card holds it until the player picks a control.
+    _card->setFocus(Qt::OtherFocusReason);
+}
+
+ModalDialog::~ModalDialog()
+{
+    if (!_finished) {
+        _result.reportResult(std::optional<QString>());
+        _result.reportFinished();
+    }
+}
+
+void ModalDialog::finish(const std::optional<QString> &result)
+{
+    if (_finished)
+        return;
+    _finished = true;
+    _result.reportResult(result);
+    _result.reportFinished();
+    hide();
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    deleteLater();
+}
+
+bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        _placeCard();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ModalDialog::mousePressEvent(QMouseEvent *event)
+{
+    if (!_card->geometry().contains(event->position().toPoint()))
+        finish(std::nullopt);
+    event->accept();
+}
+
+void ModalDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+}
+
+bool ModalDialog::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab go round the card's controls only.
+    QList<QWidget *> chain;
+    for (QWidget *w : _card->findChildren<QWidget *>())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            chain.append(w);
+    if (chain.isEmpty())
+        return true;
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    const qsizetype count = chain.size();
+    const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ModalDialog::_keepFocusInside(QWidget *now)
+{
+    if (_finished || !now || now == _card || _card->isAncestorOf(now))
+        return;
+    if (now->window() != window())
+        return;
+    _card->setFocus(Qt::OtherFocusReason);
+}
+
+void ModalDialog::_placeCard()
+{
+    const int width = qMin(460, qMax(280, this->width() - 48));
+    _card->setFixedWidth(width);
+    _card->adjustSize();
+    const QSize size = _card->sizeHint().expandedTo(QSize(width, 0));
+    _card->setGeometry(QRect(QPoint((this->width() - width) / 2, (this->height() - size.height()) / 2), size));
+}
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#include "ui/screen.h"
+
+#include "ui/navigation_stack.h"
+
+#include <QAbstractButton>
+
+namespace platform {
+
+Screen::Screen(QWidget *parent) : QWidget(parent) {}
+
+NavigationStack *Screen::navigator() const
+{
+    return NavigationStack::of(this);
+}
+
+void Screen::addTitleAction(QAbstractButton *button)
+{
+    _titleActions.append(button);
+}
+
+} // namespace platform

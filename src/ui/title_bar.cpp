@@ -1,0 +1,61 @@
+#include "ui/title_bar.h"
+
+#include "ui/icons.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace platform {
+
+TitleBar::TitleBar(const QString &title, bool withBack, const QList<QAbstractButton *> &actions, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("titleBar"));
+    setFixedHeight(60);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(withBack ? 8 : 20, 8, 12, 8);
+    layout->setSpacing(6);
+
+    if (withBack) {
+        _back = new IconButton(IconKind::Back, tr("Back"), this);
+        _back->setObjectName(QStringLiteral("backButton"));
+        connect(_back, &QAbstractButton::clicked, this, &TitleBar::backRequested);
+        layout->addWidget(_back);
+    }
+
+    _title = new QLabel(title, this);
+    _title->setObjectName(QStringLiteral("titleLabel"));
+    _title->setTextFormat(Qt::PlainText);
+    QFont font = _title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.45);
+    font.setWeight(QFont::DemiBold);
+    _title->setFont(font);
+    _title->setAccessibleName(title);
+    layout->addWidget(_title, 1);
+
+    for (QAbstractButton *action : actions) {
+        action->setParent(this);
+        layout->addWidget(action);
+    }
+}
+
+QString TitleBar::title() const
+{
+    return _title->text();
+}
+
+void TitleBar::paintEvent(QPaintEvent *)
+{
+    // A band a shade apart from the window, with a hairline below it, in either theme.
+    QPainter painter(this);
+    const QPalette &p = palette();
+    const QColor window = p.color(QPalette::Window);
+    const QColor band = window.lightness() > 128 ? window.darker(106) : window.lighter(125);
+    painter.fillRect(rect(), band);
+    painter.setPen(p.color(QPalette::Mid));
+    painter.drawLine(rect().bottomLeft(), rect().bottomRight());
+}
+
+} // namespace platform

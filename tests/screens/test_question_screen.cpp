@@ -1,0 +1,285 @@
+// The question screen on a stack of its own, above a screen that must stay: the check, the verdict, the
+// keys and buttons that submit, the store and what happens around it.
+
+#include "db_helper.h"
+#include "support/game_fixture.h"
+
+#include <QAccessible>
+
+using namespace gametest;
+
+namespace {
+// The question screen above a bottom screen, with an answer callback that records its calls.
+class QuestionWindow : public StackWindow
+{
+public:
+    QuestionWindow()
+    {
+        writeBank(smallBank);
+        // The bank is open before the first answer, as it is after the quiz screen has loaded.
+        testsupport::awaitTask(DbHelper::getQuestions());
+    }
+
+    QuestionScreen *open(const QString &question, const QString &answer, qint64 id = 1)
+    {
+        auto calls = _calls;
+        return push(new QuestionScreen(id, question, answer, [calls](bool correct) { calls->append(correct); }));
+    }
+
+    const QList<bool> &calls() const { return *_calls; }
+    QLineEdit *field() const { return child<QLineEdit>(question(), QStringLiteral("answerField")); }
+    QPushButton *submitButton() const { return child<QPushButton>(question(), QStringLiteral("submitButton")); }
+    QLabel *verdict(QuestionScreen *screen) const { return child<QLabel>(screen, QStringLiteral("verdictLine")); }
+
+private:
+    std::shared_ptr<QList<bool>> _calls = std::make_shared<QList<bool>>();
+};
+
+bool isGreen(const QColor &c)
+{
+    return c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+}
+bool isRed(const QColor &c)
+{
+    return c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+}
+} // namespace
+
+class TestQuestionScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theAnswerCheck_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("correct");
+        QTest::newRow("exact") << "Paris" << "Paris" << true;
+        QTest::newRow("letter case of the typed text") << "pARIS" << "Paris" << true;
+        QTest::newRow("letter case of the stored answer") << "paris" << "PARIS" << true;
+        QTest::newRow("blanks around the typed text") << "  Paris   " << "Paris" << true;
+        QTest::newRow("tab, no-break and ideographic space around") << "\t\u00a0Paris\u3000" << "Paris" << true;
+        QTest::newRow("non-ASCII letters in either case") << "ÉCOLE ÀÖ" << "école àö" << true;
+        QTest::newRow("Cyrillic in either case") << "МОСКВА" << "москва" << true;
+        QTest::newRow("stored answer with a leading blank") << " Paris" << " Paris" << false;
+        QTest::newRow("stored answer with a trailing blank") << "Paris" << "Paris " << false;
+        QTest::newRow("inner double blank") << "New  York" << "New York" << false;
+        QTest::newRow("inner blank missing") << "NewYork" << "New York" << false;
+        QTest::newRow("accents count") << "ecole" << "école" << false;
+        QTest::newRow("punctuation counts") << "St Louis" << "St. Louis" << false;
+        QTest::newRow("zero-width space is no white space") << "\u200bParis" << "Paris" << false;
+        QTest::newRow("lower-cased, not case-folded: final sigma") << "ΟΔΟΣ" << "οδος" << false;
+        QTest::newRow("capital sigma against small sigma") << "ΟΔΟΣ" << "οδοσ" << true;
+        QTest::newRow("empty") << "" << "Paris" << false;
+        QTest::newRow("blanks only") << "   " << "Paris" << false;
+    }
+    void theAnswerCheck()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, correct);
+        QuestionWindow window;
+        QuestionScreen *screen = window.open(QStringLiteral("What is the capital of France?"), stored);
+        typeInto(window.field(), typed);
+        QCOMPARE(window.field()->text(), typed);
+        QTest::mouseClick(window.submitButton(), Qt::LeftButton);
+        QLabel *verdict = window.verdict(screen);
+        QVERIFY(verdict->font().bold());
+        if (correct) {
+            QCOMPARE(verdict->text(), QStringLiteral("Correct!"));
+            QVERIFY(isGreen(verdict->palette().color(QPalette::WindowText)));
+            QTRY_COMPARE(window.calls(), QList<bool>{true});
+            QCOMPARE(window.top()->title(), QStringLiteral("Bottom"));
+        } else {
+            QCOMPARE(verdict->text(), QStringLiteral("Incorrect.\nThe correct answer is:\n") + stored);
+            QVERIFY(isRed(verdict->palette().color(QPalette::WindowText)));
+            drainDatabase();
+            QCOMPARE(window.calls(), QList<bool>());
+            QCOMPARE(window.top(), screen);
+            QCOMPARE(window.field()->text(), typed);
+        }
+    }
+
+    void theAnswerShownAfterAWrongOneIsRight()
+    {
+        QuestionWindow window;
+        QuestionScreen *screen =
+            window.open(QStringLiteral("Which region surrounds Paris?"), QStringLiteral("Île-de-France"));
+        window.submit(QStringLiteral("Paris"));
+        const QString shown = window.verdict(screen)->text().section(u'\n', 2);
+        QCOMPARE(shown, QStringLiteral("Île-de-France"));
+        window.submit(shown);
+        QCOMPARE(window.verdict(screen)->text(), QStringLiteral("Correct!"));
+        QTRY_COMPARE(window.calls(), QList<bool>{true});
+    }
+
+    // How many checks one gesture starts: a check shows a verdict, and a correct one reports once.
+    void whatStartsACheck_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("checks");
+        QTest::newRow("Enter in the field") << "Enter in the field" << true;
+        QTest::newRow("Enter on the button") << "Enter on the button" << true;
+        QTest::newRow("Space on the button") << "Space on the button" << true;
+        QTest::newRow("a held Enter in the field") << "held Enter in the field" << true;
+        QTest::newRow("keypad Enter in the field") << "keypad Enter in the field" << true;
+        QTest::newRow("keypad Enter on the button") << "keypad Enter on the button" << false;
+        QTest::newRow("Enter released only") << "Enter released in the field" << false;
+        QTest::newRow("Enter before the focus is inside") << "Enter before the focus is inside" << false;
+        QTest::newRow("Enter after the focus left") << "Enter after the focus left" << false;
+    }
+    void whatStartsACheck()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(bool, checks);
+        QuestionWindow window;
+        QuestionScreen *screen = window.open(QStringLiteral("What is the capital of France?"), QStringLiteral("Paris"));
+        // Right after opening, the focus is on the page, not in the field.
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(QApplication::focusWidget() != window.field());
+        QVERIFY(QApplication::focusWidget() != window.submitButton());
+        if (gesture != u"Enter before the focus is inside")
+            typeInto(window.field(), QStringLiteral("Paris"));
+
+        if (gesture == u"Enter in the field" || gesture == u"Enter before the focus is inside") {
+            pressKey(Qt::Key_Return);
+        } else if (gesture == u"Enter on the button" || gesture == u"Space on the button" ||
+                   gesture == u"keypad Enter on the button") {
+            pressKey(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), window.submitButton());
+            if (gesture == u"Enter on the button")
+                pressKey(Qt::Key_Return);
+            else if (gesture == u"Space on the button")
+                pressKey(Qt::Key_Space);
+            else
+                pressKey(Qt::Key_Enter, Qt::KeypadModifier);
+        } else if (gesture == u"held Enter in the field") {
+            QTest::keyPress(window.field(), Qt::Key_Return);
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+                QApplication::sendEvent(window.field(), &again);
+            }
+            QTest::keyRelease(window.field(), Qt::Key_Return);
+        } else if (gesture == u"keypad Enter in the field") {
+            pressKey(Qt::Key_Enter, Qt::KeypadModifier);
+        } else if (gesture == u"Enter released in the field") {
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (gesture == u"Enter after the focus left") {
+            // A click beside the content puts the focus back on the page.
+            QTest::mouseClick(child<QLabel>(screen, QStringLiteral("questionText")), Qt::LeftButton);
+            QVERIFY(QApplication::focusWidget() != window.field());
+            QVERIFY(QApplication::focusWidget() != window.submitButton());
+            pressKey(Qt::Key_Return);
+        } else {
+            QFAIL("unknown gesture");
+        }
+
+        if (checks) {
+            QCOMPARE(window.verdict(screen)->text(), QStringLiteral("Correct!"));
+            QTRY_COMPARE(window.calls(), QList<bool>{true});
+        } else {
+            QCOMPARE(window.verdict(screen)->text(), QString());
+        }
+        drainDatabase();
+        // One report at most, and only the question screen closes.
+        QCOMPARE(window.calls().size(), checks ? 1 : 0);
+        QCOMPARE(window.stack()->screens().size(), checks ? 1 : 2);
+        QCOMPARE(window.top()->title(), checks ? QStringLiteral("Bottom") : QStringLiteral("Answer Question"));
+    }
+
+    void submissionsWhileTheAnswerIsStoredAreNotStoredAgain()
+    {
+        testsupport::FailureCapture failures;
+        QuestionWindow window;
+        QuestionScreen *screen = window.open(QStringLiteral("What is the capital of France?"), QStringLiteral("Paris"));
+        typeInto(window.field(), QStringLiteral("Paris"));
+        pressKey(Qt::Key_Return);
+        QTest::mouseClick(window.submitButton(), Qt::LeftButton);
+        QTest::mouseClick(window.submitButton(), Qt::LeftButton);
+        QTest::keyClick(window.field(), Qt::Key_Return);
+        QCOMPARE(window.verdict(screen)->text(), QStringLiteral("Correct!"));
+        QTRY_COMPARE(window.calls(), QList<bool>{true});
+        drainDatabase();
+        QCOMPARE(window.calls(), QList<bool>{true});
+        QCOMPARE(window.stack()->screens().size(), 1);
+        QCOMPARE(window.top()->title(), QStringLiteral("Bottom"));
+        QCOMPARE(failures.failures(), QStringList());
+    }
+
+    void aFailedStoreLeavesTheScreenOpenAndAnotherSubmitRetries()
+    {
+        testsupport::FailureCapture failures;
+        QuestionWindow window;
+        QuestionScreen *screen = window.open(QStringLiteral("What is the capital of France?"), QStringLiteral("Paris"));
+        QCOMPARE(runSql(window.dir().path(), QStringLiteral("ALTER TABLE questions RENAME TO put_away")), QString());
+        window.submit(QStringLiteral("paris"));
+        QCOMPARE(window.verdict(screen)->text(), QStringLiteral("Correct!"));
+        QTRY_COMPARE(failures.failures().size(), 1);
+        QVERIFY2(failures.failures()[0].contains(QStringLiteral("questions")), qPrintable(failures.failures()[0]));
+        drainDatabase();
+        QCOMPARE(window.calls(), QList<bool>());
+        QCOMPARE(window.top(), screen);
+        QCOMPARE(window.verdict(screen)->text(), QStringLiteral("Correct!"));
+
+        QCOMPARE(runSql(window.dir().path(), QStringLiteral("ALTER TABLE put_away RENAME TO questions")), QString());
+        QTest::mouseClick(window.submitButton(), Qt::LeftButton);
+        QTRY_COMPARE(window.calls(), QList<bool>{true});
+        QCOMPARE(window.top()->title(), QStringLiteral("Bottom"));
+        QCOMPARE(failures.failures().size(), 1);
+        // The question is completed now.
+        const QuestionList open = testsupport::awaitTask(DbHelper::getQuestions());
+        QCOMPARE(open.size(), 2);
+    }
+
+    void backWhileTheAnswerIsStoredStillReportsAndClosesNothingElse()
+    {
+        testsupport::FailureCapture failures;
+        QuestionWindow window;
+        const QPointer<QuestionScreen> screen =
+            window.open(QStringLiteral("What is the capital of France?"), QStringLiteral("Paris"));
+        typeInto(window.field(), QStringLiteral("Paris"));
+        pressKey(Qt::Key_Return);
+        window.back();
+        QCOMPARE(window.top()->title(), QStringLiteral("Bottom"));
+        QTRY_COMPARE(window.calls(), QList<bool>{true});
+        QTRY_VERIFY(!screen);
+        drainDatabase();
+        QCOMPARE(window.stack()->screens().size(), 1);
+        QCOMPARE(window.top()->title(), QStringLiteral("Bottom"));
+        QCOMPARE(failures.failures(), QStringList());
+    }
+
+    void textIsShownPlainAndControlsAreNamed()
+    {
+        QuestionWindow window;
+        const QString question = QStringLiteral("<b>Which</b> tag &amp; <i>entity</i>?");
+        const QString answer = QStringLiteral("<u>none</u>");
+        QuestionScreen *screen = window.open(question, answer);
+        QCOMPARE(screen->title(), QStringLiteral("Answer Question"));
+        // The title bar has its back control and nothing else.
+        QCOMPARE(window.stack()->titleBarOf(screen)->findChildren<QAbstractButton *>().size(), 1);
+        auto *questionText = child<QLabel>(screen, QStringLiteral("questionText"));
+        QCOMPARE(questionText->text(), question);
+        QCOMPARE(questionText->textFormat(), Qt::PlainText);
+        QVERIFY(questionText->font().bold());
+        QVERIFY(questionText->wordWrap());
+        QCOMPARE(window.submitButton()->text(), QStringLiteral("Submit Answer"));
+        auto name = [](QWidget *widget) {
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        };
+        QCOMPARE(name(window.field()), QStringLiteral("Your Answer"));
+        QCOMPARE(name(window.submitButton()), QStringLiteral("Submit Answer"));
+
+        window.submit(QStringLiteral("<b>x</b>"));
+        QLabel *verdict = window.verdict(screen);
+        QCOMPARE(verdict->text(), QStringLiteral("Incorrect.\nThe correct answer is:\n<u>none</u>"));
+        QCOMPARE(verdict->textFormat(), Qt::PlainText);
+        QCOMPARE(name(verdict), verdict->text());
+        window.submit(answer);
+        QCOMPARE(name(verdict), QStringLiteral("Correct!"));
+    }
+};
+
+QTEST_MAIN(TestQuestionScreen)
+#include "test_question_screen.moc"

@@ -1,0 +1,394 @@
+// The quiz screen on a navigation stack of its own: its list, search and random order, its header, the
+// theme switch above it, and what happens to results that come back late or fail.
+
+#include "db_helper.h"
+#include "ui/switch_row.h"
+#include "ui/theme.h"
+#include "support/game_fixture.h"
+#include "screens/settings_screen.h"
+
+#include <QAccessible>
+#include <QScrollBar>
+
+using namespace gametest;
+using namespace Qt::StringLiterals;
+
+namespace {
+// Twelve open questions in id order, four of them about capitals, and one completed.
+QList<BankRow> twelveBank()
+{
+    QList<BankRow> rows;
+    const QStringList cities{u"Paris"_s, u"Rome"_s, u"Madrid"_s, u"Lisbon"_s};
+    for (int i = 0; i < 4; ++i)
+        rows.append({i + 1, QStringLiteral("Capital number %1?").arg(i + 1), cities[i]});
+    for (int i = 4; i < 12; ++i)
+        rows.append({i + 1, QStringLiteral("Question number %1?").arg(i + 1), QStringLiteral("answer %1").arg(i + 1)});
+    rows.append({13, QStringLiteral("Capital number 13?"), QStringLiteral("Bern"), 1});
+    return rows;
+}
+
+QStringList questionsOf(const QList<BankRow> &rows, bool openOnly)
+{
+    QStringList texts;
+    for (const BankRow &row : rows)
+        if (!openOnly || row.completed.toInt() == 0)
+            texts << row.question.toString();
+    return texts;
+}
+
+QString answerTo(const QList<BankRow> &rows, const QString &question)
+{
+    for (const BankRow &row : rows)
+        if (row.question.toString() == question)
+            return row.answer.toString();
+    return {};
+}
+
+QColor rowColour(const QWidget *quiz, int row)
+{
+    return questionList(quiz)->model()->index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color();
+}
+
+bool isBlue(const QColor &c)
+{
+    return c.blue() > 180 && c.blue() > c.red() + 60 && c.blue() > c.green() + 30;
+}
+} // namespace
+
+class TestQuizScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { platform::theme::apply(false); }
+
+    void titleAndHeaderFollowTheMode_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("scoreLine");
+        QTest::addColumn<bool>("hasTurnLine");
+        QTest::newRow("single") << "single" << "Brainvale - SINGLE" << "Score: 0" << false;
+        QTest::newRow("vs") << "vs" << "Brainvale - VS" << "A: 0   |   B: 0" << true;
+        QTest::newRow("another mode plays single") << "Duel" << "Brainvale - DUEL" << "Score: 0" << false;
+        QTest::newRow("vs in capitals plays single") << "VS" << "Brainvale - VS" << "Score: 0" << false;
+    }
+    void titleAndHeaderFollowTheMode()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, title);
+        QFETCH(QString, scoreLine);
+        QFETCH(bool, hasTurnLine);
+        StackWindow window;
+        window.writeBank(smallBank);
+        storeScore(4);
+        auto *quiz = window.push(new QuizScreen(mode, QStringLiteral("A"), QStringLiteral("B"), {}));
+        QCOMPARE(quiz->title(), title);
+        QCOMPARE(window.stack()->titleBarOf(quiz)->title(), title);
+        if (rowTexts(quiz).isEmpty())
+            QCOMPARE(lineText(quiz, QStringLiteral("scoreLine")), scoreLine);
+        QCOMPARE(bool(child<QLabel>(quiz, QStringLiteral("turnLine"))), hasTurnLine);
+        QTRY_COMPARE(rowTexts(quiz), smallBankOpen);
+        // A single-player header shows the stored score once it is loaded; the VS header never does.
+        QCOMPARE(lineText(quiz, QStringLiteral("scoreLine")), hasTurnLine ? scoreLine : QStringLiteral("Score: 4"));
+        if (hasTurnLine) {
+            auto *turn = child<QLabel>(quiz, QStringLiteral("turnLine"));
+            QCOMPARE(turn->text(), QStringLiteral("Turn: A"));
+            QVERIFY(isBlue(turn->palette().color(QPalette::WindowText)));
+            QVERIFY(turn->font().bold());
+        }
+        QVERIFY(child<QLabel>(quiz, QStringLiteral("scoreLine"))->font().bold());
+    }
+
+    void rowsAlternateTwoGreysAndNameTheirQuestion()
+    {
+        StackWindow window;
+        window.writeBank(smallBank);
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        QTRY_COMPARE(rowTexts(quiz).size(), 3);
+        const QAbstractItemModel *model = questionList(quiz)->model();
+        for (int row = 0; row < 3; ++row) {
+            const QColor c = rowColour(quiz, row);
+            QCOMPARE(c.red(), 169);
+            QCOMPARE(c.green(), 169);
+            QCOMPARE(c.blue(), 169);
+            QVERIFY(qAbs(c.alphaF() - (row % 2 == 0 ? 0.5 : 0.25)) < 0.01);
+            QCOMPARE(model->index(row, 0).data(Qt::AccessibleTextRole).toString(), smallBankOpen[row]);
+        }
+    }
+
+    void controlsAreNamedForScreenReaders()
+    {
+        StackWindow window;
+        window.writeBank(smallBank);
+        auto *quiz =
+            window.push(new QuizScreen(QStringLiteral("vs"), QStringLiteral("Ann"), QStringLiteral("Bob"), {}));
+        auto name = [](QWidget *widget) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+            return iface ? iface->text(QAccessible::Name) : QStringLiteral("<none>");
+        };
+        QCOMPARE(name(child<QLineEdit>(quiz, QStringLiteral("searchField"))), QStringLiteral("Search Question"));
+        QCOMPARE(name(child<QWidget>(quiz, QStringLiteral("searchButton"))), QStringLiteral("Search"));
+        QCOMPARE(name(child<QWidget>(quiz, QStringLiteral("randomizeButton"))), QStringLiteral("Randomize Questions"));
+        QCOMPARE(name(child<QWidget>(window.stack(), QStringLiteral("settingsButton"))), QStringLiteral("Settings"));
+        QCOMPARE(name(child<QWidget>(quiz, QStringLiteral("scoreLine"))), QStringLiteral("Ann: 0   |   Bob: 0"));
+        QCOMPARE(name(child<QWidget>(quiz, QStringLiteral("turnLine"))), QStringLiteral("Turn: Ann"));
+    }
+
+    void aRowOpensOnceByClickOrEnter_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("keypad Enter") << "keypad Enter";
+    }
+    void aRowOpensOnceByClickOrEnter()
+    {
+        QFETCH(QString, how);
+        StackWindow window;
+        window.writeBank(smallBank);
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        QTRY_COMPARE(rowTexts(quiz).size(), 3);
+        QListView *list = questionList(quiz);
+        if (how == u"click") {
+            clickRow(quiz, 1);
+        } else {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Home);
+            QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(list->currentIndex().row(), 1);
+            QCOMPARE(QApplication::focusWidget(), list);
+            pressKey(how == u"Enter" ? Qt::Key_Return : Qt::Key_Enter,
+                     how == u"Enter" ? Qt::NoModifier : Qt::KeypadModifier);
+        }
+        QCOMPARE(window.stack()->screens().size(), 3);
+        QVERIFY(window.question());
+        QCOMPARE(lineText(window.question(), QStringLiteral("questionText")), smallBankOpen[1]);
+        // The question screen does not take the focus into its field by itself.
+        QVERIFY(QApplication::focusWidget() != child<QLineEdit>(window.question(), QStringLiteral("answerField")));
+        QTest::qWait(20);
+        QCOMPARE(window.stack()->screens().size(), 3);
+    }
+
+    void rowsThatCannotBeAnsweredAreShownButNotOpened()
+    {
+        StackWindow window;
+        window.writeBank({{1, QStringLiteral("Fine?"), QStringLiteral("yes")},
+                          {2, QVariant(), QStringLiteral("no question")},
+                          {QStringLiteral("three"), QStringLiteral("Text for an id?"), QStringLiteral("yes")},
+                          {4, QStringLiteral("No answer?"), QVariant()},
+                          {5, QStringLiteral("Stored as a number?"), 1945},
+                          {6, QByteArray("\x01\x02", 2), QStringLiteral("bytes")},
+                          {7.5, QStringLiteral("A real id?"), QStringLiteral("yes")}},
+                         untypedTable);
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        const QStringList shown{u"Fine?"_s, u""_s, u"Text for an id?"_s, u"No answer?"_s, u"Stored as a number?"_s, u""_s, u"A real id?"_s};
+        QTRY_COMPARE(rowTexts(quiz), shown);
+        const QList<bool> openable{true, false, false, false, true, false, false};
+        const QAbstractItemModel *model = questionList(quiz)->model();
+        for (int row = 0; row < shown.size(); ++row) {
+            QCOMPARE(bool(model->flags(model->index(row, 0)) & Qt::ItemIsEnabled), openable[row]);
+            clickRow(quiz, row);
+            QCOMPARE(bool(window.question()), openable[row]);
+            if (window.question())
+                window.back();
+            QCOMPARE(window.top(), quiz);
+        }
+        // An answer stored as a number is answered with its digits.
+        window.openRow(4, QStringLiteral("Stored as a number?"));
+        window.answerRight(QStringLiteral("1945"));
+        QTRY_COMPARE(rowTexts(quiz).size(), shown.size() - 1);
+    }
+
+    void aLongQuestionStaysOnOneRowAndShowsWholeWhenOpened()
+    {
+        StackWindow window;
+        const QString longQuestion = QStringLiteral("Line one\nline two ") + QString(100000, u'x') + u'?';
+        window.writeBank({{1, longQuestion, QStringLiteral("x")}, {2, QStringLiteral("Short?"), QStringLiteral("y")}});
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        QTRY_COMPARE(rowTexts(quiz).size(), 2);
+        QListView *list = questionList(quiz);
+        const QAbstractItemModel *model = list->model();
+        QVERIFY(!rowTexts(quiz)[0].contains(u'\n'));
+        QCOMPARE(model->index(0, 0).data(Qt::AccessibleTextRole).toString(), longQuestion);
+        QCOMPARE(list->visualRect(model->index(0, 0)).height(), list->visualRect(model->index(1, 0)).height());
+        QVERIFY(list->visualRect(model->index(0, 0)).width() <= list->viewport()->width());
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        window.openRow(0, longQuestion);
+        QVERIFY(child<QLabel>(window.question(), QStringLiteral("questionText"))->wordWrap());
+    }
+
+    void enterInTheSearchFieldStartsNoSearch()
+    {
+        StackWindow window;
+        window.writeBank(smallBank);
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        QTRY_COMPARE(rowTexts(quiz), smallBankOpen);
+        typeInto(child<QLineEdit>(quiz, QStringLiteral("searchField")), QStringLiteral("planet"));
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Enter, Qt::KeypadModifier);
+        drainDatabase();
+        QCOMPARE(rowTexts(quiz), smallBankOpen);
+        QTest::mouseClick(child<QAbstractButton>(quiz, QStringLiteral("searchButton")), Qt::LeftButton);
+        QTRY_COMPARE(rowTexts(quiz), QStringList{QStringLiteral("Which planet is known as the Red Planet?")});
+        QCOMPARE(searchText(quiz), QStringLiteral("planet"));
+    }
+
+    void aBlankSearchLoadsTheOpenQuestionsAgain_data()
+    {
+        QTest::addColumn<QString>("blank");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("tab and no-break space") << "\t\u00a0 \u3000";
+    }
+    void aBlankSearchLoadsTheOpenQuestionsAgain()
+    {
+        QFETCH(QString, blank);
+        StackWindow window;
+        window.writeBank(smallBank);
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        QTRY_COMPARE(rowTexts(quiz), smallBankOpen);
+        window.search(QStringLiteral("  Planet "));
+        QTRY_COMPARE(rowTexts(quiz), QStringList{QStringLiteral("Which planet is known as the Red Planet?")});
+        // The stored score changed meanwhile: the load reads it again.
+        storeScore(9);
+        window.search(blank);
+        QTRY_COMPARE(rowTexts(quiz), smallBankOpen);
+        QTRY_COMPARE(lineText(quiz, QStringLiteral("scoreLine")), QStringLiteral("Score: 9"));
+        QCOMPARE(searchText(quiz), blank);
+    }
+
+    void aRightAnswerBringsBackThePlainOpenList_data()
+    {
+        QTest::addColumn<bool>("shuffle");
+        QTest::newRow("after a random order") << true;
+        QTest::newRow("after a search") << false;
+    }
+    void aRightAnswerBringsBackThePlainOpenList()
+    {
+        QFETCH(bool, shuffle);
+        const QList<BankRow> bank = twelveBank();
+        const QStringList plain = questionsOf(bank, true);
+        StackWindow window;
+        window.writeBank(bank);
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        QTRY_COMPARE(rowTexts(quiz), plain);
+        auto *searchField = child<QLineEdit>(quiz, QStringLiteral("searchField"));
+        if (shuffle) {
+            typeInto(searchField, QStringLiteral("Capital"));
+            // A random order of twelve rows can come out plain; ask again until it does not.
+            for (int attempt = 0; attempt < 5 && rowTexts(quiz) == plain; ++attempt) {
+                QTest::mouseClick(child<QAbstractButton>(quiz, QStringLiteral("randomizeButton")), Qt::LeftButton);
+                drainDatabase();
+            }
+            QVERIFY(rowTexts(quiz) != plain);
+            const QStringList shuffled = rowTexts(quiz);
+            QCOMPARE(QSet<QString>(shuffled.begin(), shuffled.end()), QSet<QString>(plain.begin(), plain.end()));
+        } else {
+            window.search(QStringLiteral("Capital"));
+            QTRY_COMPARE(rowTexts(quiz), questionsOf(bank, false).filter(QStringLiteral("Capital")));
+        }
+        const QString first = rowTexts(quiz).first();
+        window.openRow(0, first);
+        window.answerRight(answerTo(bank, first));
+        QStringList expected = plain;
+        expected.removeOne(first);
+        QTRY_COMPARE(rowTexts(quiz), expected);
+        QCOMPARE(searchText(quiz), QStringLiteral("Capital"));
+        QTRY_COMPARE(lineText(quiz, QStringLiteral("scoreLine")), QStringLiteral("Score: 1"));
+    }
+
+    void theThemeSwitchedAboveTheQuizKeepsItsState()
+    {
+        StackWindow window(false);
+        window.writeBank(smallBank);
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("vs"), QStringLiteral("Ann"), QStringLiteral("Bob"),
+                                                [](bool dark) { platform::theme::apply(dark); }));
+        QTRY_COMPARE(rowTexts(quiz), smallBankOpen);
+        window.openRow(0, smallBankOpen[0]);
+        window.answerRight(QStringLiteral("Paris"));
+        QTRY_COMPARE(lineText(quiz, QStringLiteral("scoreLine")), QStringLiteral("Ann: 1   |   Bob: 0"));
+        QTRY_COMPARE(rowTexts(quiz).size(), 2);
+        window.search(QStringLiteral("spider"));
+        QTRY_COMPARE(rowTexts(quiz), QStringList{QStringLiteral("How many legs does a spider have?")});
+        typeInto(child<QLineEdit>(quiz, QStringLiteral("searchField")), QStringLiteral("spider legs"));
+
+        QTest::mouseClick(child<QAbstractButton>(window.stack(), QStringLiteral("settingsButton")), Qt::LeftButton);
+        QVERIFY(qobject_cast<SettingsScreen *>(window.top()));
+        QTest::mouseClick(child<platform::SwitchRow>(window.top(), QStringLiteral("darkModeRow")), Qt::LeftButton);
+        QTRY_VERIFY(platform::theme::isDark());
+        window.back();
+        QCOMPARE(window.top(), quiz);
+
+        QCOMPARE(rowTexts(quiz), QStringList{QStringLiteral("How many legs does a spider have?")});
+        QCOMPARE(lineText(quiz, QStringLiteral("scoreLine")), QStringLiteral("Ann: 1   |   Bob: 0"));
+        QCOMPARE(lineText(quiz, QStringLiteral("turnLine")), QStringLiteral("Turn: Bob"));
+        QCOMPARE(searchText(quiz), QStringLiteral("spider legs"));
+        // The rows keep their greys and the turn line its blue in the dark theme.
+        QCOMPARE(rowColour(quiz, 0).rgb(), QColor(169, 169, 169).rgb());
+        QVERIFY(qAbs(rowColour(quiz, 0).alphaF() - 0.5) < 0.01);
+        QVERIFY(isBlue(child<QLabel>(quiz, QStringLiteral("turnLine"))->palette().color(QPalette::WindowText)));
+    }
+
+    void aFailedLoadWritesOneLineAndChangesNothing()
+    {
+        testsupport::ConsoleCapture console;
+        testsupport::FailureCapture failures;
+        StackWindow window;
+        // A bank without the column that tells open questions from completed ones.
+        window.writeBank({},
+                         QStringLiteral("CREATE TABLE questions(id INTEGER PRIMARY KEY, question TEXT, answer TEXT)"));
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        QTRY_COMPARE(console.lines().size(), 1);
+        QVERIFY2(console.lines()[0].startsWith(QStringLiteral("Error loading data: ")), qPrintable(console.lines()[0]));
+        QVERIFY2(console.lines()[0].contains(QStringLiteral("completed")), qPrintable(console.lines()[0]));
+        QCOMPARE(rowTexts(quiz), QStringList());
+        QCOMPARE(lineText(quiz, QStringLiteral("scoreLine")), QStringLiteral("Score: 0"));
+        // The score is created only by a load whose question query succeeded.
+        QCOMPARE(storedScore(), std::optional<qint64>());
+        QCOMPARE(failures.failures(), QStringList());
+    }
+
+    void resultsArrivingAfterTheScreenClosedAreDropped_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("load") << "load";
+        QTest::newRow("search") << "search";
+        QTest::newRow("random order") << "random order";
+    }
+    void resultsArrivingAfterTheScreenClosedAreDropped()
+    {
+        QFETCH(QString, step);
+        testsupport::ConsoleCapture console;
+        testsupport::FailureCapture failures;
+        StackWindow window;
+        window.writeBank(smallBank);
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        if (step != u"load") {
+            QTRY_COMPARE(rowTexts(quiz).size(), 3);
+            if (step == u"search")
+                window.search(QStringLiteral("planet"));
+            else
+                QTest::mouseClick(child<QAbstractButton>(quiz, QStringLiteral("randomizeButton")), Qt::LeftButton);
+        }
+        const QPointer<QuizScreen> guard(quiz);
+        window.back();
+        // The closed screen is deleted before its result can come back.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+        if (step == u"load") {
+            QTRY_COMPARE(console.lines().size(), 1);
+            QVERIFY(console.lines()[0].startsWith(QStringLiteral("Error loading data: ")));
+            QCOMPARE(failures.failures(), QStringList());
+            // The load still did its part in the store.
+            QCOMPARE(storedScore(), std::optional<qint64>(0));
+        } else {
+            QTRY_COMPARE(failures.failures().size(), 1);
+            QCOMPARE(console.lines(), QStringList());
+        }
+        QCOMPARE(window.top()->title(), QStringLiteral("Bottom"));
+    }
+};
+
+QTEST_MAIN(TestQuizScreen)
+#include "test_quiz_screen.moc"

@@ -1,0 +1,94 @@
+#include "support/game_fixture.h"
+#include "ui/switch_row.h"
+#include "ui/theme.h"
+#include "screens/settings_screen.h"
+
+#include <QJsonObject>
+
+class TestSettingsScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { _fixture.reset(); }
+
+    void showsTheStoredFlag_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("nothing stored") << QByteArray() << false;
+        QTest::newRow("dark stored") << QByteArray(R"({"brainvale.darkMode": true})") << true;
+        QTest::newRow("light stored") << QByteArray(R"({"brainvale.darkMode": false})") << false;
+    }
+    void showsTheStoredFlag()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, on);
+        _fixture = std::make_unique<gametest::Game>();
+        if (!stored.isEmpty())
+            _fixture->writePreferencesFile(stored);
+        _fixture->start();
+        QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+        auto *row = darkModeRow();
+        QCOMPARE(_fixture->top()->title(), QStringLiteral("Settings"));
+        QCOMPARE(row->title(), QStringLiteral("Dark Mode"));
+        QTRY_COMPARE(row->isOn(), on);
+        QCOMPARE(row->subtitle(), on ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
+    }
+
+    void aClickAnywhereOnTheRowSwitchesAndStoresIt()
+    {
+        _fixture = std::make_unique<gametest::Game>();
+        _fixture->start();
+        QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+        auto *row = darkModeRow();
+        QTest::qWait(10);
+        // The title side of the row works as the switch as well as the switch itself.
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, row->height() / 2));
+        QTRY_COMPARE(row->subtitle(), QStringLiteral("Enabled"));
+        QVERIFY(row->isOn());
+        QTRY_VERIFY(platform::theme::isDark());
+        QCOMPARE(_fixture->top()->title(), QStringLiteral("Settings"));
+        QCOMPARE(_fixture->savedPreferences().value(QStringLiteral("brainvale.darkMode")), QJsonValue(true));
+
+        QTest::keyClick(row, Qt::Key_Space);
+        QTRY_COMPARE(row->subtitle(), QStringLiteral("Disabled"));
+        QTRY_VERIFY(!platform::theme::isDark());
+        QCOMPARE(_fixture->savedPreferences().value(QStringLiteral("brainvale.darkMode")), QJsonValue(false));
+    }
+
+    void eachChangeWritesTheFlagAndCallsTheSwitchOnce()
+    {
+        testsupport::TempAppDir dir;
+        QList<bool> calls;
+        platform::NavigationStack stack;
+        auto *screen = new SettingsScreen([&](bool value) { calls << value; });
+        stack.push(screen);
+        stack.show();
+        auto *row = screen->findChild<platform::SwitchRow *>(QStringLiteral("darkModeRow"));
+        QTest::qWait(10);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTest::mouseClick(row, Qt::LeftButton);
+        // Quick changes are carried out in order, each with its own write and call.
+        QTRY_COMPARE(calls.size(), 2);
+        QCOMPARE(calls.first(), true);
+        testsupport::awaitTask(PreferencesStore::settleForTesting());
+        PreferencesStore *store = testsupport::awaitTask(PreferencesStore::obtain());
+        // The stored flag, the switch and the last call agree on the last position chosen.
+        QCOMPARE(store->readBool(QStringLiteral("darkMode")), std::optional<bool>(calls.last()));
+        QCOMPARE(row->isOn(), calls.last());
+        stack.close(QPointer<platform::Screen>(screen));
+        PreferencesStore::resetForTesting();
+    }
+
+private:
+    platform::SwitchRow *darkModeRow()
+    {
+        return _fixture->top()->findChild<platform::SwitchRow *>(QStringLiteral("darkModeRow"));
+    }
+
+    std::unique_ptr<gametest::Game> _fixture;
+};
+
+QTEST_MAIN(TestSettingsScreen)
+#include "test_settings_screen.moc"

@@ -1,0 +1,102 @@
+#include "support/game_fixture.h"
+#include "ui/switch_row.h"
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+
+namespace {
+bool looksDark(QWidget *window)
+{
+    const QImage frame = window->grab().toImage();
+    return frame.pixelColor(frame.width() / 2, frame.height() - 5).lightness() < 80;
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { _fixture.reset(); }
+
+    // Whatever is stored, the game starts, and only a stored true makes it dark.
+    void startsInTheStoredTheme_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("first run") << QByteArray() << false;
+        QTest::newRow("dark") << QByteArray(R"({"brainvale.darkMode": true})") << true;
+        QTest::newRow("light") << QByteArray(R"({"brainvale.darkMode": false})") << false;
+        QTest::newRow("not a boolean") << QByteArray(R"({"brainvale.darkMode": "yes"})") << false;
+        QTest::newRow("garbage") << QByteArray("\x01\x02{{not json") << false;
+        QTest::newRow("another program's key") << QByteArray(R"({"darkMode": true})") << false;
+    }
+    void startsInTheStoredTheme()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, dark);
+        _fixture = std::make_unique<gametest::Game>();
+        if (!stored.isEmpty())
+            _fixture->writePreferencesFile(stored);
+        MyApp *app = _fixture->start();
+        QCOMPARE(app->isDarkMode, dark);
+        QCOMPARE(platform::theme::isDark(), dark);
+        // The palette is in place before the window exists, so its first frame already has the theme.
+        QCOMPARE(QApplication::palette().color(QPalette::Window),
+                 (dark ? platform::theme::darkPalette() : platform::theme::lightPalette()).color(QPalette::Window));
+        QCOMPARE(looksDark(app), dark);
+        QCOMPARE(app->navigationStack()->top()->title(), QStringLiteral("Brainvale"));
+    }
+
+    void aSwitchSurvivesARestart()
+    {
+        _fixture = std::make_unique<gametest::Game>();
+        _fixture->start();
+        QVERIFY(!platform::theme::isDark());
+        QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+        auto *row = _fixture->top()->findChild<platform::SwitchRow *>(QStringLiteral("darkModeRow"));
+        QTest::qWait(10);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_VERIFY(platform::theme::isDark());
+        QTRY_VERIFY(looksDark(_fixture->app()));
+
+        // Second start against the same directory.
+        MyApp *again = _fixture->start();
+        QVERIFY(again->isDarkMode);
+        QVERIFY(looksDark(again));
+        QTest::mouseClick(again->findChild<QAbstractButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+        QTRY_VERIFY(_fixture->top()->findChild<platform::SwitchRow *>(QStringLiteral("darkModeRow"))->isOn());
+    }
+
+    void aSwitchKeepsEveryScreenOnTheStack()
+    {
+        _fixture = std::make_unique<gametest::Game>();
+        _fixture->start();
+        QTest::mouseClick(_fixture->top()->findChild<QPushButton *>(QStringLiteral("singlePlayerButton")), Qt::LeftButton);
+        platform::Screen *quiz = _fixture->top();
+        auto *search = quiz->findChild<QLineEdit *>(QStringLiteral("searchField"));
+        QVERIFY(search);
+        QTest::keyClicks(search, QStringLiteral("river"));
+        const QList<platform::Screen *> before = _fixture->stack()->screens();
+        QTest::mouseClick(_fixture->stack()->titleBarOf(quiz)->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
+                          Qt::LeftButton);
+        platform::Screen *settings = _fixture->top();
+        QCOMPARE(settings->title(), QStringLiteral("Settings"));
+        QTest::qWait(10);
+        QTest::mouseClick(settings->findChild<platform::SwitchRow *>(QStringLiteral("darkModeRow")), Qt::LeftButton);
+        QTRY_VERIFY(platform::theme::isDark());
+        QCOMPARE(_fixture->stack()->screens(), before + QList<platform::Screen *>{settings});
+        QCOMPARE(search->text(), QStringLiteral("river"));
+        QTRY_COMPARE(quiz->palette().color(QPalette::Window), platform::theme::darkPalette().color(QPalette::Window));
+        // Both writes of the switch store the same flag.
+        QCOMPARE(_fixture->savedPreferences().value(QStringLiteral("brainvale.darkMode")), QJsonValue(true));
+    }
+
+private:
+    std::unique_ptr<gametest::Game> _fixture;
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

@@ -1,0 +1,378 @@
+#pragma once
+
+// Games played through the real widgets in a fresh application-support directory: either the whole game
+// window (started as the program starts it, restartable) or a bare navigation stack in a test window, with
+// the finders and the steps of play that the screen tests share.
+
+#include "db_helper.h"
+#include "my_app.h"
+#include "ui/icons.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigation_stack.h"
+#include "ui/title_bar.h"
+#include "preferences/preferences_store.h"
+#include "screens/question_screen.h"
+#include "screens/quiz_screen.h"
+#include "support/bank_fixture.h"
+#include "support/test_support.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace gametest {
+
+// The banks are written straight into the test's application-support directory, before the game first lists
+// its questions; runSql changes them behind the game's back.
+using bankfixture::BankRow;
+using bankfixture::runSql;
+using bankfixture::standardTable;
+using bankfixture::untypedTable;
+
+// The dialog that is open now in this window (one that has closed may linger until it is deleted).
+inline platform::ModalDialog *openDialog(const QWidget *window)
+{
+    for (auto *d : window->findChildren<platform::ModalDialog *>())
+        if (d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// The action button with this text in a dialog.
+inline QPushButton *dialogButton(const platform::ModalDialog *dialog, const QString &text)
+{
+    if (!dialog)
+        return nullptr;
+    for (auto *button : dialog->findChildren<QPushButton *>(QStringLiteral("dialogAction")))
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// The bank most games are played with: three open questions, in id order, and one completed question.
+inline const QList<BankRow> smallBank{
+    {1, QStringLiteral("What is the capital of France?"), QStringLiteral("Paris")},
+    {2, QStringLiteral("Which planet is known as the Red Planet?"), QStringLiteral("Mars")},
+    {3, QStringLiteral("How many legs does a spider have?"), QStringLiteral("8")},
+    {4, QStringLiteral("Which metal is liquid at room temperature?"), QStringLiteral("Mercury"), 1},
+};
+inline const QStringList smallBankOpen{QStringLiteral("What is the capital of France?"),
+                                       QStringLiteral("Which planet is known as the Red Planet?"),
+                                       QStringLiteral("How many legs does a spider have?")};
+
+template <typename T>
+T *child(const QWidget *root, const QString &name)
+{
+    return root ? root->findChild<T *>(name) : nullptr;
+}
+
+inline QString lineText(const QWidget *root, const QString &name)
+{
+    const auto *label = child<QLabel>(root, name);
+    return label ? label->text() : QStringLiteral("<no %1>").arg(name);
+}
+
+inline QListView *questionList(const QWidget *quiz)
+{
+    return child<QListView>(quiz, QStringLiteral("questionList"));
+}
+
+// The rows as the list shows them, top to bottom.
+inline QStringList rowTexts(const QWidget *quiz)
+{
+    QStringList texts;
+    const QListView *list = questionList(quiz);
+    if (!list || !list->model())
+        return {QStringLiteral("<no list>")};
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        texts << list->model()->index(row, 0).data().toString();
+    return texts;
+}
+
+inline void clickRow(QWidget *quiz, int row)
+{
+    QListView *list = questionList(quiz);
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+inline QString searchText(const QWidget *quiz)
+{
+    return child<QLineEdit>(quiz, QStringLiteral("searchField"))->text();
+}
+
+// Puts the keyboard focus into the field with a click and replaces its text, as a player would: typed key by
+// key when it is plain ASCII, else committed by an input method (the way pasted or composed text arrives).
+inline void typeInto(QLineEdit *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    bool plain = true;
+    for (QChar c : text)
+        plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    if (plain && !text.isEmpty()) {
+        QTest::keyClicks(field, text);
+        return;
+    }
+    if (text.isEmpty()) {
+        QTest::keyClick(field, Qt::Key_Delete);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(field, &commit);
+}
+
+// A key press and release sent where the keyboard focus is, as the keyboard would send it.
+inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY2(target, "nothing has the keyboard focus");
+    QTest::keyClick(target, key, modifiers);
+}
+
+inline std::optional<qint64> storedScore()
+{
+    return testsupport::awaitTask(PreferencesStore::obtain())->readInt(QStringLiteral("singleScore"));
+}
+
+inline void storeScore(qint64 score)
+{
+    PreferencesStore *store = testsupport::awaitTask(PreferencesStore::obtain());
+    testsupport::awaitTask(store->writeInt(QStringLiteral("singleScore"), score));
+}
+
+// Waits until every database step started so far has come back, and then waitMs more: the bank runs its
+// statements one at a time.
+inline void drainDatabase(int waitMs = 1)
+{
+    try {
+        testsupport::awaitTask(DbHelper::getQuestions());
+    } catch (const std::exception &) {
+        // A bank that fails its statements has come back all the same.
+    }
+    QTest::qWait(waitMs);
+}
+
+// Lets the steps still under way (a reload after an answer, say) come back before a test ends, so that none
+// resumes once the store it holds has been forgotten.
+inline void settleSteps()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        drainDatabase(5);
+}
+
+// Every save finished and the loaded store forgotten: the next request loads it as a new run would.
+inline void forgetPreferences()
+{
+    testsupport::awaitTask(PreferencesStore::settleForTesting());
+    PreferencesStore::resetForTesting();
+}
+
+// What every fixture shares: the directory, the stack and the steps of play.
+class Play
+{
+public:
+    Play() { forgetPreferences(); }
+    virtual ~Play()
+    {
+        settleSteps();
+        forgetPreferences();
+    }
+
+    virtual platform::NavigationStack *stack() const = 0;
+    const testsupport::TempAppDir &dir() const { return _dir; }
+
+    void writeBank(const QList<BankRow> &rows, const QString &table = standardTable)
+    {
+        try {
+            bankfixture::writeBank(bankfixture::bankPath(_dir.path()), rows, table);
+        } catch (const std::exception &error) {
+            QFAIL(error.what());
+        }
+    }
+
+    platform::Screen *top() const { return stack()->top(); }
+    QuizScreen *quiz() const { return qobject_cast<QuizScreen *>(top()); }
+    QuestionScreen *question() const { return qobject_cast<QuestionScreen *>(top()); }
+
+    void back()
+    {
+        platform::TitleBar *bar = stack()->titleBarOf(top());
+        QVERIFY(bar && bar->backButton());
+        QTest::mouseClick(bar->backButton(), Qt::LeftButton);
+    }
+
+    // Opens the row of the quiz screen on top and checks that its question screen came up.
+    void openRow(int row, const QString &expectedQuestion)
+    {
+        QVERIFY(quiz());
+        const qsizetype before = stack()->screens().size();
+        clickRow(quiz(), row);
+        QVERIFY(question());
+        QCOMPARE(stack()->screens().size(), before + 1);
+        QCOMPARE(lineText(question(), QStringLiteral("questionText")), expectedQuestion);
+    }
+
+    // Types into the answer field of the question screen on top and presses "Submit Answer".
+    void submit(const QString &typed)
+    {
+        QVERIFY(question());
+        typeInto(child<QLineEdit>(question(), QStringLiteral("answerField")), typed);
+        QTest::mouseClick(child<QPushButton>(question(), QStringLiteral("submitButton")), Qt::LeftButton);
+    }
+
+    // A correct answer: the verdict shows at once and the quiz screen comes back once it is stored.
+    void answerRight(const QString &typed)
+    {
+        QuestionScreen *screen = question();
+        QVERIFY(screen);
+        submit(typed);
+        QCOMPARE(lineText(screen, QStringLiteral("verdictLine")), QStringLiteral("Correct!"));
+        QTRY_VERIFY(quiz());
+    }
+
+    void search(const QString &text)
+    {
+        typeInto(child<QLineEdit>(quiz(), QStringLiteral("searchField")), text);
+        QTest::mouseClick(child<QAbstractButton>(quiz(), QStringLiteral("searchButton")), Qt::LeftButton);
+    }
+
+private:
+    testsupport::TempAppDir _dir;
+};
+
+// The whole game window, started like the program starts it; stop() and start() make a new run.
+class Game : public Play
+{
+public:
+    ~Game() override { stop(); }
+
+    MyApp *start()
+    {
+        stop();
+        _app.reset(testsupport::awaitTask(startApplication()));
+        _app->activateWindow();
+        if (!QTest::qWaitForWindowActive(_app.get()))
+            qWarning("the game window did not become active");
+        return _app.get();
+    }
+
+    void stop()
+    {
+        if (!_app)
+            return;
+        settleSteps();
+        forgetPreferences();
+        _app.reset();
+    }
+
+    platform::NavigationStack *stack() const override { return _app->navigationStack(); }
+
+    void startSingle()
+    {
+        QTest::mouseClick(child<QPushButton>(top(), QStringLiteral("singlePlayerButton")), Qt::LeftButton);
+        QVERIFY(quiz());
+    }
+
+    void startVs(const QString &name1, const QString &name2)
+    {
+        QTest::mouseClick(child<QPushButton>(top(), QStringLiteral("vsButton")), Qt::LeftButton);
+        for (const QString &name : {name1, name2}) {
+            platform::ModalDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = this->dialog()));
+            auto *field = child<QLineEdit>(dialog, QStringLiteral("playerNameField"));
+            QVERIFY(field);
+            QTest::mouseClick(field, Qt::LeftButton);
+            if (!name.isEmpty())
+                QTest::keyClicks(field, name);
+            QPushButton *ok = dialogButton(dialog, QStringLiteral("OK"));
+            QVERIFY(ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QTRY_VERIFY(this->dialog() != dialog);
+        }
+        QTRY_VERIFY(quiz());
+    }
+
+    MyApp *app() const { return _app.get(); }
+
+    // The dialog that is open now, if any.
+    platform::ModalDialog *dialog() const { return openDialog(_app.get()); }
+
+    void writePreferencesFile(const QByteArray &bytes)
+    {
+        QDir().mkpath(dir().path());
+        QFile file(dir().filePath(QStringLiteral("preferences.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // What the preferences file holds once every save has finished.
+    QJsonObject savedPreferences()
+    {
+        testsupport::awaitTask(PreferencesStore::settleForTesting());
+        QFile file(dir().filePath(QStringLiteral("preferences.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+private:
+    std::unique_ptr<MyApp> _app;
+};
+
+// A screen to lie at the bottom, so that the screens above it have a back control.
+class BottomScreen : public platform::Screen
+{
+public:
+    QString title() const override { return QStringLiteral("Bottom"); }
+};
+
+// A test window with a navigation stack of its own.
+class StackWindow : public Play
+{
+public:
+    explicit StackWindow(bool withBottom = true)
+    {
+        auto *column = new QVBoxLayout(&_window);
+        column->setContentsMargins(0, 0, 0, 0);
+        _stack = new platform::NavigationStack(&_window);
+        column->addWidget(_stack);
+        if (withBottom)
+            _stack->push(new BottomScreen);
+        _window.resize(800, 640);
+        _window.show();
+        _window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&_window))
+            qWarning("the test window did not become active");
+    }
+
+    ~StackWindow() override { settleSteps(); }
+
+    platform::NavigationStack *stack() const override { return _stack; }
+
+    template <typename S>
+    S *push(S *screen)
+    {
+        _stack->push(screen);
+        return screen;
+    }
+
+private:
+    QWidget _window;
+    platform::NavigationStack *_stack;
+};
+
+} // namespace gametest
