@@ -38,18 +38,27 @@ namespace {
 
 using benchsupport::check;
 
-const char *const categories[] = {"Geography",  "History",        "Science",
-                                  "Nature",     "Space",          "Literature",
-                                  "Art",        "Music",          "Film and Television",
-                                  "Sport",      "Language and Words", "Food and Drink",
-                                  "Technology", "Mathematics"};
+const char *const categories[] = {"Geography",
+                                  "History",
+                                  "Science",
+                                  "Nature",
+                                  "Space",
+                                  "Literature",
+                                  "Art",
+                                  "Music",
+                                  "Film and Television",
+                                  "Sport",
+                                  "Language and Words",
+                                  "Food and Drink",
+                                  "Technology",
+                                  "Mathematics"};
 
 const char *const words[] = {
-    "which", "river",   "city",     "capital", "country",  "the",     "of",      "is",     "what",   "name",
-    "largest", "first", "famous",   "painter", "composer", "planet",  "moon",    "year",   "war",    "king",
-    "queen",  "element", "symbol",  "chemical", "ocean",   "mountain", "island", "language", "word", "dish",
-    "invented", "wrote", "novel",   "film",    "directed", "sport",   "team",    "won",    "cup",    "number",
-    "square", "root",    "angle",   "triangle", "animal",  "bird",    "fish",    "tree",   "flower", "star"};
+    "which",    "river",   "city",   "capital",  "country",  "the",      "of",     "is",       "what",   "name",
+    "largest",  "first",   "famous", "painter",  "composer", "planet",   "moon",   "year",     "war",    "king",
+    "queen",    "element", "symbol", "chemical", "ocean",    "mountain", "island", "language", "word",   "dish",
+    "invented", "wrote",   "novel",  "film",     "directed", "sport",    "team",   "won",      "cup",    "number",
+    "square",   "root",    "angle",  "triangle", "animal",   "bird",     "fish",   "tree",     "flower", "star"};
 
 std::string sentence(std::mt19937 &random, std::size_t minLength, std::size_t maxLength)
 {
@@ -214,8 +223,8 @@ double compare(const char *name, int rounds, Helper helper, Raw raw)
         rawMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const double ratio = median(helperMs) / median(rawMs);
-    const double best = *std::min_element(helperMs.begin(), helperMs.end()) /
-                        *std::min_element(rawMs.begin(), rawMs.end());
+    const double best =
+        *std::min_element(helperMs.begin(), helperMs.end()) / *std::min_element(rawMs.begin(), rawMs.end());
     std::printf("%-24s DbHelper %9.3f ms   raw %9.3f ms   ratio %5.2f%s   (fastest against fastest %.2f; rows %lld / "
                 "%lld, %d rounds; dropping the result %.3f ms)\n",
                 name, median(helperMs), median(rawMs), ratio, ratio <= 1.5 ? "" : " ABOVE TARGET", best,
@@ -258,7 +267,8 @@ int main(int argc, char **argv)
 
     sqlite3 *raw = nullptr;
     // Opened as the game opens its own: read and write, used by one thread at a time.
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                          nullptr),
           raw, "open");
 
     // Warm up: the first call opens the connection and reads the file into the page cache.
@@ -266,28 +276,31 @@ int main(int argc, char **argv)
     runRaw(raw, "SELECT * FROM questions WHERE completed = 0");
 
     std::printf("\nTime per call (median), DbHelper against the raw C API:\n");
-    compare("getQuestions", 7,
-            [] { return testsupport::awaitTask(DbHelper::getQuestions()); },
-            [raw] { return runRaw(raw, "SELECT * FROM questions WHERE completed = 0").rows; });
-    compare("getRandomizedQuestions", 5,
-            [] { return testsupport::awaitTask(DbHelper::getRandomizedQuestions()); },
-            [raw] { return runRaw(raw, "SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()").rows; });
-    compare("searchQuestions(river)", 7,
-            [] { return testsupport::awaitTask(DbHelper::searchQuestions(QStringLiteral("river"))); },
-            [raw] { return runRaw(raw, "SELECT * FROM questions WHERE question LIKE ?", {QByteArray("%river%")}).rows; });
-    compare("searchQuestions(zq)", 7,
-            [] { return testsupport::awaitTask(DbHelper::searchQuestions(QStringLiteral("zq"))); },
-            [raw] { return runRaw(raw, "SELECT * FROM questions WHERE question LIKE ?", {QByteArray("%zq%")}).rows; });
+    compare(
+        "getQuestions", 7, [] { return testsupport::awaitTask(DbHelper::getQuestions()); },
+        [raw] { return runRaw(raw, "SELECT * FROM questions WHERE completed = 0").rows; });
+    compare(
+        "getRandomizedQuestions", 5, [] { return testsupport::awaitTask(DbHelper::getRandomizedQuestions()); },
+        [raw] { return runRaw(raw, "SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()").rows; });
+    compare(
+        "searchQuestions(river)", 7,
+        [] { return testsupport::awaitTask(DbHelper::searchQuestions(QStringLiteral("river"))); },
+        [raw] { return runRaw(raw, "SELECT * FROM questions WHERE question LIKE ?", {QByteArray("%river%")}).rows; });
+    compare(
+        "searchQuestions(zq)", 7,
+        [] { return testsupport::awaitTask(DbHelper::searchQuestions(QStringLiteral("zq"))); },
+        [raw] { return runRaw(raw, "SELECT * FROM questions WHERE question LIKE ?", {QByteArray("%zq%")}).rows; });
     qint64 nextId = 1;
-    compare("markAsCompleted", 101,
-            [&nextId] {
-                testsupport::awaitTask(DbHelper::markAsCompleted(nextId++));
-                return true;
-            },
-            [raw, &nextId] {
-                runRaw(raw, "UPDATE questions SET completed = ? WHERE id = ?", {}, {1, nextId++});
-                return qint64(1);
-            });
+    compare(
+        "markAsCompleted", 101,
+        [&nextId] {
+            testsupport::awaitTask(DbHelper::markAsCompleted(nextId++));
+            return true;
+        },
+        [raw, &nextId] {
+            runRaw(raw, "UPDATE questions SET completed = ? WHERE id = ?", {}, {1, nextId++});
+            return qint64(1);
+        });
 
     // Memory: what a loaded list of every open question holds, against the bytes of its values.
     const RawOutcome values = runRaw(raw, "SELECT * FROM questions WHERE completed = 0", {}, {}, true);

@@ -47,7 +47,8 @@ QCoro::Task<void> prepareWorkingCopy(QString path, OnFailure onFailure)
         // leaves part of the seed standing as the working copy.
         const sql::InstallOutcome outcome = co_await sql::installFile(path, seed, bankProbe);
         if (!outcome.keptAsideAs.isEmpty())
-            platform::console::writeLine(QStringLiteral("Kept an unusable question bank aside as ") + outcome.keptAsideAs);
+            platform::console::writeLine(QStringLiteral("Kept an unusable question bank aside as ") +
+                                         outcome.keptAsideAs);
     } catch (...) {
         if (onFailure == OnFailure::WriteConsoleLine)
             platform::console::writeLine(QStringLiteral("Error copying database: ") +

@@ -3,11 +3,11 @@
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
+#include "preferences/preferences_store.h"
+#include "screens/home_screen.h"
 #include "ui/icons.h"
 #include "ui/navigation_stack.h"
 #include "ui/theme.h"
-#include "preferences/preferences_store.h"
-#include "screens/home_screen.h"
 
 #include <QApplication>
 #include <QPointer>

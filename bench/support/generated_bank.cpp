@@ -20,9 +20,9 @@ void check(int rc, sqlite3 *db, const char *what)
 void generateBank(const QString &path, int rows, const QuestionMaker &makeQuestion)
 {
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                          nullptr),
-          db, "open");
+    check(
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        db, "open");
     check(sqlite3_exec(db,
                        "CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT NOT NULL, answer TEXT NOT NULL, "
                        "completed INTEGER NOT NULL DEFAULT 0, category TEXT); BEGIN",

@@ -13,11 +13,11 @@
 //   build/release/bench/ui/ui_block_bench [--rows N]
 // Without a display it runs on the offscreen platform, which paints into memory like a real window.
 
-#include "ui/navigation_stack.h"
-#include "ui/theme.h"
 #include "screens/quiz_screen.h"
 #include "support/generated_bank.h"
 #include "support/test_support.h"
+#include "ui/navigation_stack.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,10 +47,11 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-const char *const words[] = {
-    "which", "river", "city", "capital", "country", "the", "of", "is", "what", "name", "largest", "first",
-    "famous", "painter", "composer", "planet", "moon", "year", "war", "king", "queen", "element", "symbol",
-    "ocean", "mountain", "island", "language", "word", "dish", "invented", "wrote", "novel", "film", "sport"};
+const char *const words[] = {"which",    "river",    "city",  "capital",  "country", "the",      "of",
+                             "is",       "what",     "name",  "largest",  "first",   "famous",   "painter",
+                             "composer", "planet",   "moon",  "year",     "war",     "king",     "queen",
+                             "element",  "symbol",   "ocean", "mountain", "island",  "language", "word",
+                             "dish",     "invented", "wrote", "novel",    "film",    "sport"};
 
 // Questions of 6 to 14 words that end in their id, so that no two are alike, and answers of two words, all in
 // one category.
@@ -215,39 +216,52 @@ int main(int argc, char *argv[])
     int resets = 0;
     auto resetsAfter = [&](int before) { return [&resets, before] { return resets > before; }; };
 
-    step("open and load", [&] {
-        quiz = new QuizScreen(QStringLiteral("single"), std::nullopt, std::nullopt, {});
-        stack->push(quiz);
-        list = quiz->findChild<QListView *>(QStringLiteral("questionList"));
-        QObject::connect(list->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
-    }, resetsAfter(0));
+    step(
+        "open and load",
+        [&] {
+            quiz = new QuizScreen(QStringLiteral("single"), std::nullopt, std::nullopt, {});
+            stack->push(quiz);
+            list = quiz->findChild<QListView *>(QStringLiteral("questionList"));
+            QObject::connect(list->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+        },
+        resetsAfter(0));
     std::printf("    rows listed: %d\n", list->model()->rowCount());
 
-    step("scroll to the middle and end", [&] {
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
-        QCoreApplication::processEvents();
-        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    }, [] { return true; });
+    step(
+        "scroll to the middle and end",
+        [&] {
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+            QCoreApplication::processEvents();
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        },
+        [] { return true; });
 
     auto *randomize = quiz->findChild<QAbstractButton *>(QStringLiteral("randomizeButton"));
     auto *searchField = quiz->findChild<QLineEdit *>(QStringLiteral("searchField"));
     auto *searchButton = quiz->findChild<QAbstractButton *>(QStringLiteral("searchButton"));
 
     int before = resets;
-    step("randomize", [&] { randomize->click(); }, resetsAfter(before));
+    step(
+        "randomize", [&] { randomize->click(); }, resetsAfter(before));
 
     before = resets;
-    step("search \"river\"", [&] {
-        searchField->setText(QStringLiteral("river"));
-        searchButton->click();
-    }, resetsAfter(before));
+    step(
+        "search \"river\"",
+        [&] {
+            searchField->setText(QStringLiteral("river"));
+            searchButton->click();
+        },
+        resetsAfter(before));
     std::printf("    rows found: %d\n", list->model()->rowCount());
 
     before = resets;
-    step("blank search, load again", [&] {
-        searchField->setText(QStringLiteral("   "));
-        searchButton->click();
-    }, resetsAfter(before));
+    step(
+        "blank search, load again",
+        [&] {
+            searchField->setText(QStringLiteral("   "));
+            searchButton->click();
+        },
+        resetsAfter(before));
 
     std::printf("longest UI block overall: %.1f ms wall, %.1f ms on the CPU (target: at most 50 ms) -> %s\n", worst,
                 worstCpu, worst <= 50 && allDone ? "met" : "missed");

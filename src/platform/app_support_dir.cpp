@@ -9,9 +9,9 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <shlobj.h>
 #include <vector>
+#include <windows.h>
 #endif
 
 namespace platform {
@@ -64,13 +64,19 @@ QString versionString(const QString &exe, const wchar_t *field)
     if (!GetFileVersionInfoW(path, 0, size, data.data()))
         return {};
     QStringList blocks;
-    struct Translation { WORD language; WORD codePage; };
+    struct Translation
+    {
+        WORD language;
+        WORD codePage;
+    };
     Translation *translations = nullptr;
     UINT bytes = 0;
     if (VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translations), &bytes)) {
         for (UINT i = 0; i < bytes / sizeof(Translation); ++i)
-            blocks << QStringLiteral("%1%2").arg(translations[i].language, 4, 16, QLatin1Char('0'))
-                          .arg(translations[i].codePage, 4, 16, QLatin1Char('0')).toUpper();
+            blocks << QStringLiteral("%1%2")
+                          .arg(translations[i].language, 4, 16, QLatin1Char('0'))
+                          .arg(translations[i].codePage, 4, 16, QLatin1Char('0'))
+                          .toUpper();
     }
     blocks << QStringLiteral("040904B0") << QStringLiteral("040904E4");
     for (const QString &block : blocks) {
@@ -78,7 +84,8 @@ QString versionString(const QString &exe, const wchar_t *field)
         wchar_t *value = nullptr;
         UINT length = 0;
         if (VerQueryValueW(data.data(), reinterpret_cast<const wchar_t *>(query.utf16()),
-                           reinterpret_cast<void **>(&value), &length) && length > 0)
+                           reinterpret_cast<void **>(&value), &length) &&
+            length > 0)
             return QString::fromWCharArray(value).section(QChar(0), 0, 0);
     }
     return {};

@@ -17,8 +17,8 @@ QString cleanDirectoryName(const QString &name);
 
 struct AppSupportNames
 {
-    QString company;       // may be empty: then there is no company level
-    QString product;       // may be empty: then the executable's base name stands in
+    QString company; // may be empty: then there is no company level
+    QString product; // may be empty: then the executable's base name stands in
     QString executableBaseName;
 };
 

@@ -48,16 +48,15 @@ Content parseContent(const QByteArray &bytes)
     const QJsonDocument asArray = QJsonDocument::fromJson(wrapped, &wrappedError);
     if (wrappedError.error == QJsonParseError::NoError && asArray.array().size() == 1)
         return {ContentKind::Nothing, {}, {}};
-    return {ContentKind::Unusable, {},
+    return {ContentKind::Unusable,
+            {},
             QStringLiteral("not valid JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset)};
 }
 
 } // namespace
 
-PreferencesFile::PreferencesFile(const QString &directory)
-    : _directory(directory), _path(directory + u'/' + fileName)
-{
-}
+PreferencesFile::PreferencesFile(const QString &directory) : _directory(directory), _path(directory + u'/' + fileName)
+{}
 
 PreferencesFile::Loaded PreferencesFile::load()
 {

@@ -30,7 +30,8 @@ StoreRegistry &registry()
 struct SaveTracker
 {
     int pending = 0;
-    std::shared_ptr<platform::SharedOutcome<bool>> idle; // set while saves are pending; completes when the last one ends
+    std::shared_ptr<platform::SharedOutcome<bool>>
+        idle; // set while saves are pending; completes when the last one ends
 };
 
 SaveTracker &saves()
@@ -82,8 +83,8 @@ QCoro::Task<bool> saveEntries(std::shared_ptr<PreferencesFile> file, QJsonObject
         line = co_await platform::runInBackground(fileQueue(), std::move(job));
         saved = true;
     } catch (...) {
-        line = QStringLiteral("Could not save the preferences: ") +
-               platform::describeException(std::current_exception());
+        line =
+            QStringLiteral("Could not save the preferences: ") + platform::describeException(std::current_exception());
     }
     if (!line.isEmpty())
         platform::console::writeLine(line);
@@ -97,13 +98,11 @@ QCoro::Task<bool> saveEntries(std::shared_ptr<PreferencesFile> file, QJsonObject
 
 PreferenceTypeError::PreferenceTypeError(const QString &key, const QString &found, const QString &wanted)
     : std::runtime_error(QStringLiteral("The preference \"%1\" holds %2, not %3").arg(key, found, wanted).toStdString())
-{
-}
+{}
 
 PreferencesStore::PreferencesStore(std::shared_ptr<PreferencesFile> file, QJsonObject entries)
     : _file(std::move(file)), _entries(std::move(entries))
-{
-}
+{}
 
 QCoro::Task<PreferencesStore *> PreferencesStore::obtain()
 {

@@ -1,14 +1,14 @@
 #include "screens/home_screen.h"
 
 #include "platform/detached.h"
+#include "product_info.h"
+#include "screens/quiz_screen.h"
+#include "screens/settings_screen.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigation_stack.h"
 #include "ui/outlined_field.h"
-#include "product_info.h"
-#include "screens/quiz_screen.h"
-#include "screens/settings_screen.h"
 
 #include <QDate>
 #include <QLabel>
@@ -119,8 +119,8 @@ QCoro::Task<std::optional<QString>> HomeScreen::_getPlayerName(const QString &la
     // GCC 12 cannot take a braced list inside a co_await expression: build it first.
     const QList<platform::DialogAction> actions{{tr("Cancel"), QStringLiteral("cancel")},
                                                 {tr("OK"), QStringLiteral("ok")}};
-    const std::optional<QString> choice =
-        co_await platform::ModalDialog::open(this, QStringLiteral("Enter ") + label + QStringLiteral(" Name"), field, actions);
+    const std::optional<QString> choice = co_await platform::ModalDialog::open(
+        this, QStringLiteral("Enter ") + label + QStringLiteral(" Name"), field, actions);
     if (choice == QStringLiteral("ok"))
         co_return *typed;
     co_return std::nullopt;
@@ -133,18 +133,20 @@ void HomeScreen::_showAboutDialog()
     auto *lines = new QVBoxLayout(content);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(6);
-    lines->addWidget(aboutLine(QStringLiteral("© ") + QString::number(currentYear) + u' ' +
-                                   QString::fromUtf8(product::studioName), false, content));
+    lines->addWidget(
+        aboutLine(QStringLiteral("© ") + QString::number(currentYear) + u' ' + QString::fromUtf8(product::studioName),
+                  false, content));
     lines->addWidget(aboutLine(QStringLiteral("Contact:"), false, content));
     auto *email = aboutLine(QString::fromUtf8(product::contactEmail), true, content);
     email->setObjectName(QStringLiteral("contactEmail"));
     lines->addWidget(email);
-    lines->addWidget(aboutLine(
-        QStringLiteral("If you want to help develop more offline games/apps, here is my BTC address:"), false, content));
+    lines->addWidget(
+        aboutLine(QStringLiteral("If you want to help develop more offline games/apps, here is my BTC address:"), false,
+                  content));
     auto *address = aboutLine(QString::fromUtf8(product::donationAddress), true, content);
     address->setObjectName(QStringLiteral("donationAddress"));
     lines->addWidget(address);
 
-    platform::startDetached(
-        platform::ModalDialog::open(this, QStringLiteral("About Brainvale"), content, {{tr("OK"), QStringLiteral("ok")}}));
+    platform::startDetached(platform::ModalDialog::open(this, QStringLiteral("About Brainvale"), content,
+                                                        {{tr("OK"), QStringLiteral("ok")}}));
 }

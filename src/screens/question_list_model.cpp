@@ -37,7 +37,8 @@ QColor rowBackground(int row)
 }
 } // namespace
 
-QuestionListModel::QuestionListModel(QObject *parent) : QAbstractListModel(parent) {}
+QuestionListModel::QuestionListModel(QObject *parent) : QAbstractListModel(parent)
+{}
 
 void QuestionListModel::setQuestions(const QuestionList &questions)
 {

@@ -24,8 +24,7 @@ public:
     // The values a step needs after its wait are copied: a step may outlive the screen.
     QuestionScreenState(QuestionScreen *screen)
         : ScreenState(screen), _id(screen->id), _answer(screen->answer), _onAnswered(screen->onAnswered)
-    {
-    }
+    {}
 
     QCoro::Task<void> _submitAnswer()
     {
@@ -83,8 +82,7 @@ class ContentKeyFilter : public QObject
 public:
     ContentKeyFilter(std::shared_ptr<QuestionScreenState> state, QObject *parent)
         : QObject(parent), _state(std::move(state))
-    {
-    }
+    {}
 
     bool eventFilter(QObject *, QEvent *event) override
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/screen.h"
 #include "screens/callbacks.h"
+#include "ui/screen.h"
 
 #include <QString>
 

@@ -4,15 +4,15 @@
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
+#include "preferences/preferences_store.h"
+#include "screens/question_list_model.h"
+#include "screens/question_screen.h"
+#include "screens/settings_screen.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/navigation_stack.h"
 #include "ui/outlined_field.h"
 #include "ui/screen_state.h"
-#include "preferences/preferences_store.h"
-#include "screens/question_list_model.h"
-#include "screens/question_screen.h"
-#include "screens/settings_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -234,8 +234,8 @@ void QuizScreen::rebuild()
         showLine(_scoreLine, player1Name.value_or(QString()) + QStringLiteral(": ") + QString::number(s._player1Score) +
                                  QStringLiteral("   |   ") + player2Name.value_or(QString()) + QStringLiteral(": ") +
                                  QString::number(s._player2Score));
-        showLine(_turnLine, QStringLiteral("Turn: ") +
-                                (s._currentPlayer == 1 ? player1Name : player2Name).value_or(QString()));
+        showLine(_turnLine,
+                 QStringLiteral("Turn: ") + (s._currentPlayer == 1 ? player1Name : player2Name).value_or(QString()));
     } else {
         showLine(_scoreLine, QStringLiteral("Score: ") + QString::number(s._singleScore));
     }

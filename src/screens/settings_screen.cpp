@@ -1,9 +1,9 @@
 #include "screens/settings_screen.h"
 
 #include "platform/detached.h"
+#include "preferences/preferences_store.h"
 #include "ui/screen_state.h"
 #include "ui/switch_row.h"
-#include "preferences/preferences_store.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -14,8 +14,7 @@ class SettingsScreenState : public platform::ScreenState<SettingsScreenState>
 public:
     SettingsScreenState(SettingsScreen *screen, ToggleDarkMode toggleDarkMode)
         : ScreenState(screen), _toggleDarkMode(std::move(toggleDarkMode))
-    {
-    }
+    {}
 
     void initState() { platform::startDetached(_loadDarkModePreference()); }
 
@@ -65,9 +64,8 @@ SettingsScreen::SettingsScreen(ToggleDarkMode toggle, QWidget *parent)
     column->addWidget(scroll);
 
     _state = std::make_shared<SettingsScreenState>(this, toggleDarkMode);
-    connect(_darkModeRow, &platform::SwitchRow::switchRequested, this, [state = _state](bool on) {
-        platform::startDetached(state->_setDarkModePreference(on));
-    });
+    connect(_darkModeRow, &platform::SwitchRow::switchRequested, this,
+            [state = _state](bool on) { platform::startDetached(state->_setDarkModePreference(on)); });
     rebuild();
     _state->initState();
 }

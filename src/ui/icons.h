@@ -6,7 +6,13 @@
 
 namespace platform {
 
-enum class IconKind { Settings, Info, Search, Back };
+enum class IconKind
+{
+    Settings,
+    Info,
+    Search,
+    Back
+};
 
 // One of our line icons, drawn in the given colour, sharp at every device pixel ratio.
 QIcon tintedIcon(IconKind kind, const QColor &colour, int logicalSize = 24);

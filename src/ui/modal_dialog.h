@@ -28,7 +28,7 @@ public:
     // Shows the dialog over host's window and completes with the result once it closes. The content widget
     // is taken over by the dialog and deleted with it.
     static QCoro::Task<std::optional<QString>> open(QWidget *host, const QString &title, QWidget *content,
-                                                   const QList<DialogAction> &actions);
+                                                    const QList<DialogAction> &actions);
 
     ~ModalDialog() override;
 

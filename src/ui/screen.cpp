@@ -6,7 +6,8 @@
 
 namespace platform {
 
-Screen::Screen(QWidget *parent) : QWidget(parent) {}
+Screen::Screen(QWidget *parent) : QWidget(parent)
+{}
 
 NavigationStack *Screen::navigator() const
 {

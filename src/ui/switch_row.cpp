@@ -66,7 +66,8 @@ void SwitchRow::paintEvent(QPaintEvent *)
     painter.setFont(subtitleFont);
     painter.setPen(p.color(QPalette::PlaceholderText));
     painter.drawText(QRect(textLeft, top + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, subtitleMetrics.elidedText(_subtitle, Qt::ElideRight, textWidth));
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     subtitleMetrics.elidedText(_subtitle, Qt::ElideRight, textWidth));
 
     const bool on = isChecked();
     painter.setPen(Qt::NoPen);

@@ -4,8 +4,8 @@
 #include "db_helper.h"
 #include "platform/assets.h"
 #include "platform/errors.h"
-#include "support/test_support.h"
 #include "support/bank_fixture.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +119,8 @@ private Q_SLOTS:
         // Every question of the shipped bank is open, and every one is listed.
         bankfixture::RawDb raw(workingCopy());
         const QStringList openIds = raw.column(QStringLiteral("SELECT id FROM questions WHERE completed = 0"));
-        QCOMPARE(raw.column(QStringLiteral("SELECT count(*) FROM questions")), QStringList{QString::number(openIds.size())});
+        QCOMPARE(raw.column(QStringLiteral("SELECT count(*) FROM questions")),
+                 QStringList{QString::number(openIds.size())});
         QCOMPARE(list.size(), openIds.size());
         QVERIFY(list.size() >= 30);
         for (qsizetype i = 0; i < list.size(); ++i) {
@@ -168,9 +169,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("schema");
         QTest::addColumn<QString>("failure"); // empty: the listing succeeds, with no rows
 
-        QTest::newRow("no rows at all") << QStringLiteral(
-            "CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT, answer TEXT, completed INTEGER)")
-                                        << QString();
+        QTest::newRow("no rows at all")
+            << QStringLiteral(
+                   "CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT, answer TEXT, completed INTEGER)")
+            << QString();
         QTest::newRow("a column missing")
             << QStringLiteral("CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT, answer TEXT)")
             << QStringLiteral("no such column: completed");
@@ -201,7 +203,8 @@ private Q_SLOTS:
         QVERIFY(error);
         QCOMPARE(error->message(), QStringLiteral("no such table: questions"));
         QCOMPARE(_console->lines().size(), 1);
-        QVERIFY2(_console->lines().at(0).startsWith(QStringLiteral("Error copying database: The asset \"assets/triviaqa3.db\"")),
+        QVERIFY2(_console->lines().at(0).startsWith(
+                     QStringLiteral("Error copying database: The asset \"assets/triviaqa3.db\"")),
                  qPrintable(_console->lines().at(0)));
     }
 
@@ -295,7 +298,8 @@ private Q_SLOTS:
         QTest::newRow("percent alone finds every question with text")
             << QStringLiteral("%") << QList<qint64>{1, 2, 3, 4, 5, 7, 8, 9};
         QTest::newRow("several percent signs") << QStringLiteral("%%%") << QList<qint64>{1, 2, 3, 4, 5, 7, 8, 9};
-        QTest::newRow("empty text finds every question with text") << QString() << QList<qint64>{1, 2, 3, 4, 5, 7, 8, 9};
+        QTest::newRow("empty text finds every question with text")
+            << QString() << QList<qint64>{1, 2, 3, 4, 5, 7, 8, 9};
         QTest::newRow("a literal percent sign is still a wildcard") << QStringLiteral("50%") << QList<qint64>{4};
         QTest::newRow("backslash is a plain character") << QStringLiteral(R"(C:\ on)") << QList<qint64>{5};
         QTest::newRow("backslash escapes nothing") << QStringLiteral(R"(\%)") << QList<qint64>{5};
@@ -324,7 +328,8 @@ private Q_SLOTS:
         QCOMPARE(sorted(idsOf(awaitTask(DbHelper::getRandomizedQuestions()))), (QList<qint64>{1, 3, 4, 5, 6, 8, 9}));
         // In the file itself, as a later run will find it.
         bankfixture::RawDb raw(workingCopy());
-        QCOMPARE(raw.column(QStringLiteral("SELECT completed FROM questions WHERE id = 2")), QStringList{QStringLiteral("1")});
+        QCOMPARE(raw.column(QStringLiteral("SELECT completed FROM questions WHERE id = 2")),
+                 QStringList{QStringLiteral("1")});
     }
 
     void markingAnUnknownOrCompletedIdChangesNothing()

@@ -456,8 +456,7 @@ void TestPreferencesStore::missingDirectoryIsCreatedAgain()
     QVERIFY(QDir(_dir->path()).removeRecursively());
 
     QVERIFY(testsupport::awaitTask(store->writeInt(u"singleScore"_s, 3)));
-    QCOMPARE(parseObject(readFile()),
-             QJsonObject({{u"brainvale.darkMode"_s, true}, {u"brainvale.singleScore"_s, 3}}));
+    QCOMPARE(parseObject(readFile()), QJsonObject({{u"brainvale.darkMode"_s, true}, {u"brainvale.singleScore"_s, 3}}));
 }
 
 // ---- Types ---------------------------------------------------------------------------------------------------
@@ -608,9 +607,8 @@ void TestPreferencesStore::failedSaveKeepsTheValueAndTheOldFile()
     store = nextRun();
     QCOMPARE(store->readBool(u"darkMode"_s), false);
     QVERIFY(testsupport::awaitTask(store->writeBool(u"darkMode"_s, true)));
-    QCOMPARE(parseObject(readFile()), QJsonObject({{u"brainvale.darkMode"_s, true},
-                                                   {u"brainvale.singleScore"_s, 41},
-                                                   {u"other"_s, others}}));
+    QCOMPARE(parseObject(readFile()),
+             QJsonObject({{u"brainvale.darkMode"_s, true}, {u"brainvale.singleScore"_s, 41}, {u"other"_s, others}}));
 #endif
 }
 

@@ -96,8 +96,7 @@ void TestAppSupportDir::cleanDirectoryName_data()
     QTest::newRow("cut counts the replaced characters")
         << QString(u"a:"_s).repeated(150) << (QString(u"a_"_s).repeated(127) + u'a');
     // A character outside the BMP takes two UTF-16 units; cutting between them would leave half a character.
-    QTest::newRow("cut never splits a character")
-        << (repeated(u'a', 254) + u"\U0001F600"_s) << repeated(u'a', 254);
+    QTest::newRow("cut never splits a character") << (repeated(u'a', 254) + u"\U0001F600"_s) << repeated(u'a', 254);
     QTest::newRow("a whole character fits at the end")
         << (repeated(u'a', 253) + u"\U0001F600"_s) << (repeated(u'a', 253) + u"\U0001F600"_s);
 }
@@ -126,32 +125,32 @@ void TestAppSupportDir::composeAppSupportPath_data()
                                          << u"/base/Acme/Brainvale"_s;
     QTest::newRow("names are cleaned") << u"/base"_s << u"Acme: Games."_s << u"Brain|vale "_s << u"x"_s
                                        << u"/base/Acme_ Games/Brain_vale"_s;
-    QTest::newRow("no company: no level") << u"/base"_s << QString() << u"Brainvale"_s << u"x"_s
-                                          << u"/base/Brainvale"_s;
+    QTest::newRow("no company: no level")
+        << u"/base"_s << QString() << u"Brainvale"_s << u"x"_s << u"/base/Brainvale"_s;
     QTest::newRow("company that cleans to nothing: no level")
         << u"/base"_s << u"..."_s << u"Brainvale"_s << u"x"_s << u"/base/Brainvale"_s;
-    QTest::newRow("blank company: no level") << u"/base"_s << u"   "_s << u"Brainvale"_s << u"x"_s
-                                             << u"/base/Brainvale"_s;
-    QTest::newRow("no product: the executable's name") << u"/base"_s << u"Acme"_s << QString() << u"brainvale"_s
-                                                       << u"/base/Acme/brainvale"_s;
+    QTest::newRow("blank company: no level")
+        << u"/base"_s << u"   "_s << u"Brainvale"_s << u"x"_s << u"/base/Brainvale"_s;
+    QTest::newRow("no product: the executable's name")
+        << u"/base"_s << u"Acme"_s << QString() << u"brainvale"_s << u"/base/Acme/brainvale"_s;
     QTest::newRow("product that cleans to nothing: the executable's name")
         << u"/base"_s << u"Acme"_s << u".. "_s << u"brainvale"_s << u"/base/Acme/brainvale"_s;
-    QTest::newRow("executable's name is cleaned too") << u"/base"_s << QString() << QString() << u"my:game."_s
-                                                      << u"/base/my_game"_s;
-    QTest::newRow("no product and no executable name") << u"/base"_s << u"Acme"_s << QString() << QString()
-                                                       << QString();
-    QTest::newRow("executable's name that cleans to nothing") << u"/base"_s << u"Acme"_s << QString() << u"..."_s
-                                                              << QString();
+    QTest::newRow("executable's name is cleaned too")
+        << u"/base"_s << QString() << QString() << u"my:game."_s << u"/base/my_game"_s;
+    QTest::newRow("no product and no executable name")
+        << u"/base"_s << u"Acme"_s << QString() << QString() << QString();
+    QTest::newRow("executable's name that cleans to nothing")
+        << u"/base"_s << u"Acme"_s << QString() << u"..."_s << QString();
     QTest::newRow("no base folder") << QString() << u"Acme"_s << u"Brainvale"_s << u"x"_s << QString();
-    QTest::newRow("base with a trailing separator") << u"/base/"_s << u"Acme"_s << u"Brainvale"_s << u"x"_s
-                                                    << u"/base/Acme/Brainvale"_s;
-    QTest::newRow("long product cut to 255") << u"/b"_s << QString() << repeated(u'p', 300) << u"x"_s
-                                             << (u"/b/"_s + repeated(u'p', 255));
+    QTest::newRow("base with a trailing separator")
+        << u"/base/"_s << u"Acme"_s << u"Brainvale"_s << u"x"_s << u"/base/Acme/Brainvale"_s;
+    QTest::newRow("long product cut to 255")
+        << u"/b"_s << QString() << repeated(u'p', 300) << u"x"_s << (u"/b/"_s + repeated(u'p', 255));
     QTest::newRow("260 characters") << base260 << u"Acme"_s << u"Brainvale"_s << u"x"_s
                                     << (base260 + u"/Acme/Brainvale"_s);
     QTest::newRow("261 characters") << base261 << u"Acme"_s << u"Brainvale"_s << u"x"_s << QString();
-    QTest::newRow("limit counts the cleaned names") << base260 << u"Acme"_s << u"Brainvale.."_s << u"x"_s
-                                                    << (base260 + u"/Acme/Brainvale"_s);
+    QTest::newRow("limit counts the cleaned names")
+        << base260 << u"Acme"_s << u"Brainvale.."_s << u"x"_s << (base260 + u"/Acme/Brainvale"_s);
 }
 
 void TestAppSupportDir::composeAppSupportPath()
@@ -234,8 +233,8 @@ void TestAppSupportDir::nativeLookupUsesXdgDataHome()
 
     const QString base = usesXdg ? temp.path() + u"/xdg"_s : temp.path() + u"/home/.local/share"_s;
     const QString company = QString::fromUtf8(product::companyName);
-    const QString expected = base + (company.isEmpty() ? QString() : u'/' + company) + u'/' +
-                             QString::fromUtf8(product::productName);
+    const QString expected =
+        base + (company.isEmpty() ? QString() : u'/' + company) + u'/' + QString::fromUtf8(product::productName);
     QCOMPARE(platform::nativeAppSupportPath(), expected);
     // The lookup only names the directory; creating it is appSupportDirectory's job.
     QVERIFY(!QFileInfo::exists(base));

@@ -1,10 +1,10 @@
 // The SQLite access layer: values by storage class, failures that say what failed, one connection per path,
 // statements in order on the worker, and the careful placing of a fresh database file.
 
-#include "platform/sqlite/database.h"
 #include "platform/errors.h"
-#include "support/test_support.h"
+#include "platform/sqlite/database.h"
 #include "support/bank_fixture.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,8 +76,8 @@ private Q_SLOTS:
         QTest::newRow("zero") << SqlValue(qint64(0)) << Kind::Integer << QStringLiteral("integer");
         QTest::newRow("largest integer") << SqlValue(std::numeric_limits<qint64>::max()) << Kind::Integer
                                          << QStringLiteral("integer");
-        QTest::newRow("smallest integer") << SqlValue(std::numeric_limits<qint64>::min()) << Kind::Integer
-                                          << QStringLiteral("integer");
+        QTest::newRow("smallest integer")
+            << SqlValue(std::numeric_limits<qint64>::min()) << Kind::Integer << QStringLiteral("integer");
         QTest::newRow("double") << SqlValue(1.5) << Kind::Real << QStringLiteral("real");
         QTest::newRow("whole double stays real") << SqlValue(2.0) << Kind::Real << QStringLiteral("real");
         QTest::newRow("text") << SqlValue(QStringLiteral("Canberra")) << Kind::Text << QStringLiteral("text");
@@ -86,10 +86,10 @@ private Q_SLOTS:
             << SqlValue(QStringLiteral(u"Grüße, 日本, 😀")) << Kind::Text << QStringLiteral("text");
         QTest::newRow("leading byte-order mark kept")
             << SqlValue(QStringLiteral(u"\uFEFFmark")) << Kind::Text << QStringLiteral("text");
-        QTest::newRow("digits stored as text stay text") << SqlValue(QStringLiteral("42")) << Kind::Text
-                                                         << QStringLiteral("text");
-        QTest::newRow("bytes with a zero") << SqlValue(QByteArray("\x00\x01\xff", 3)) << Kind::Bytes
-                                           << QStringLiteral("blob");
+        QTest::newRow("digits stored as text stay text")
+            << SqlValue(QStringLiteral("42")) << Kind::Text << QStringLiteral("text");
+        QTest::newRow("bytes with a zero")
+            << SqlValue(QByteArray("\x00\x01\xff", 3)) << Kind::Bytes << QStringLiteral("blob");
         QTest::newRow("empty bytes are not null") << SqlValue(QByteArray()) << Kind::Bytes << QStringLiteral("blob");
         QTest::newRow("text in a chunk of its own")
             << SqlValue(QString(300'000, u'x')) << Kind::Text << QStringLiteral("text");
@@ -158,10 +158,11 @@ private Q_SLOTS:
         {
             bankfixture::RawDb raw(path);
             raw.exec(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, word TEXT, n REAL, b BLOB)"));
-            raw.exec(QStringLiteral("WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < %1) "
-                                    "INSERT INTO t SELECT i, printf('row %d ', i) || substr('ééééééééééééé', 1, i % 13), "
-                                    "i / 4.0, CASE WHEN i % 3 = 0 THEN NULL ELSE zeroblob(i % 5) END FROM seq")
-                         .arg(rows));
+            raw.exec(
+                QStringLiteral("WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < %1) "
+                               "INSERT INTO t SELECT i, printf('row %d ', i) || substr('ééééééééééééé', 1, i % 13), "
+                               "i / 4.0, CASE WHEN i % 3 = 0 THEN NULL ELSE zeroblob(i % 5) END FROM seq")
+                    .arg(rows));
         }
         Connection *db = awaitTask(open(path));
         const ResultSet result = awaitTask(db->select(QStringLiteral("SELECT * FROM t ORDER BY k")));
@@ -199,37 +200,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("argumentsInText");
 
         const QString table = QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT NOT NULL)");
-        QTest::newRow("no such table")
-            << QString() << QStringLiteral("SELECT * FROM questions WHERE id = ?") << SqlArguments{SqlValue(qint64(42))}
-            << 1 << QStringLiteral("no such table: questions") << QStringLiteral("[42]");
-        QTest::newRow("no such column")
-            << table << QStringLiteral("SELECT * FROM t WHERE completed = 0") << SqlArguments{} << 1
-            << QStringLiteral("no such column: completed") << QStringLiteral("[]");
+        QTest::newRow("no such table") << QString() << QStringLiteral("SELECT * FROM questions WHERE id = ?")
+                                       << SqlArguments{SqlValue(qint64(42))} << 1
+                                       << QStringLiteral("no such table: questions") << QStringLiteral("[42]");
+        QTest::newRow("no such column") << table << QStringLiteral("SELECT * FROM t WHERE completed = 0")
+                                        << SqlArguments{} << 1 << QStringLiteral("no such column: completed")
+                                        << QStringLiteral("[]");
         QTest::newRow("syntax error") << QString() << QStringLiteral("SELEC 1") << SqlArguments{} << 1
                                       << QStringLiteral("near \"SELEC\": syntax error") << QStringLiteral("[]");
         // The extended code tells which constraint: SQLITE_CONSTRAINT_NOTNULL.
-        QTest::newRow("extended code")
-            << table << QStringLiteral("INSERT INTO t (id, v) VALUES (?, ?)")
-            << SqlArguments{SqlValue(qint64(1)), SqlValue()} << 1299 << QStringLiteral("NOT NULL constraint failed: t.v")
-            << QStringLiteral("[1, NULL]");
+        QTest::newRow("extended code") << table << QStringLiteral("INSERT INTO t (id, v) VALUES (?, ?)")
+                                       << SqlArguments{SqlValue(qint64(1)), SqlValue()} << 1299
+                                       << QStringLiteral("NOT NULL constraint failed: t.v")
+                                       << QStringLiteral("[1, NULL]");
         QTest::newRow("every kind of argument")
             << QString() << QStringLiteral("SELECT ?, ?, ?, ?, ? FROM nowhere")
             << SqlArguments{SqlValue(qint64(-3)), SqlValue(0.25), SqlValue(QStringLiteral("it's")),
                             SqlValue(QByteArray("\x0a\x0b")), SqlValue()}
             << 1 << QStringLiteral("no such table: nowhere") << QStringLiteral("[-3, 0.25, 'it''s', x'0a0b', NULL]");
         // A second statement would silently never run.
-        QTest::newRow("two statements")
-            << table << QStringLiteral("UPDATE t SET v = 'a'; DELETE FROM t") << SqlArguments{} << 21
-            << QStringLiteral("The SQL text holds more than one statement") << QStringLiteral("[]");
+        QTest::newRow("two statements") << table << QStringLiteral("UPDATE t SET v = 'a'; DELETE FROM t")
+                                        << SqlArguments{} << 21
+                                        << QStringLiteral("The SQL text holds more than one statement")
+                                        << QStringLiteral("[]");
         QTest::newRow("too few arguments")
             << table << QStringLiteral("UPDATE t SET v = ? WHERE id = ?") << SqlArguments{SqlValue(qint64(1))} << 25
             << QStringLiteral("The statement takes 2 arguments but 1 were given") << QStringLiteral("[1]");
         QTest::newRow("too many arguments")
             << table << QStringLiteral("SELECT * FROM t") << SqlArguments{SqlValue(qint64(1))} << 25
             << QStringLiteral("The statement takes 0 arguments but 1 were given") << QStringLiteral("[1]");
-        QTest::newRow("no statement at all") << QString() << QStringLiteral("  -- nothing\n") << SqlArguments{} << 21
-                                             << QStringLiteral("The SQL text holds no statement")
-                                             << QStringLiteral("[]");
+        QTest::newRow("no statement at all")
+            << QString() << QStringLiteral("  -- nothing\n") << SqlArguments{} << 21
+            << QStringLiteral("The SQL text holds no statement") << QStringLiteral("[]");
     }
 
     void failingStatementSaysWhatFailed()
@@ -264,7 +266,8 @@ private Q_SLOTS:
         const QString path = freshPath();
         bankfixture::writeFile(path, QByteArrayLiteral("These are my notes, not a database at all.\n"));
         Connection *db = awaitTask(open(path)); // the open reads nothing
-        const auto error = failureOf<DatabaseError>(db->select(QStringLiteral("SELECT * FROM questions WHERE completed = 0")));
+        const auto error =
+            failureOf<DatabaseError>(db->select(QStringLiteral("SELECT * FROM questions WHERE completed = 0")));
         QVERIFY(error);
         QCOMPARE(error->code(), 26);
         QCOMPARE(error->message(), QStringLiteral("file is not a database"));
@@ -274,8 +277,8 @@ private Q_SLOTS:
     {
         Connection *db = openFresh();
         const QString pasted(5000, u'y');
-        const auto error = failureOf<DatabaseError>(db->select(QStringLiteral("SELECT * FROM questions WHERE question LIKE ?"),
-                                                {SqlValue(pasted)}));
+        const auto error = failureOf<DatabaseError>(
+            db->select(QStringLiteral("SELECT * FROM questions WHERE question LIKE ?"), {SqlValue(pasted)}));
         QVERIFY(error);
         QCOMPARE(std::get<QString>(error->arguments().at(0)), pasted);
         QVERIFY(QString::fromUtf8(error->what()).size() < 1000);
@@ -385,9 +388,9 @@ private Q_SLOTS:
         connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
         timer.start();
         // A deliberately slow statement: a few hundred milliseconds on the worker.
-        const ResultSet result = awaitTask(db->select(QStringLiteral(
-            "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 2000000) "
-            "SELECT count(*) AS n FROM seq")));
+        const ResultSet result = awaitTask(db->select(
+            QStringLiteral("WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 2000000) "
+                           "SELECT count(*) AS n FROM seq")));
         QCOMPARE(result.at(0).integer(u"n"), std::optional<qint64>(2'000'000));
         QVERIFY2(ticks >= 3, qPrintable(QStringLiteral("%1 ticks").arg(ticks)));
     }
@@ -451,7 +454,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
         const QStringList aside = QFileInfo(path).dir().entryList({QStringLiteral("test.db-journal.broken-*")});
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(bankfixture::readFile(QFileInfo(path).dir().filePath(aside.at(0))), QByteArrayLiteral("an old journal"));
+        QCOMPARE(bankfixture::readFile(QFileInfo(path).dir().filePath(aside.at(0))),
+                 QByteArrayLiteral("an old journal"));
     }
 };
 

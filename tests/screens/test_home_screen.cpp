@@ -1,5 +1,5 @@
-#include "support/game_fixture.h"
 #include "screens/quiz_screen.h"
+#include "support/game_fixture.h"
 
 #include <QDate>
 #include <QLabel>
@@ -49,15 +49,33 @@ private Q_SLOTS:
         QTest::addColumn<bool>("quizOpens");
         QTest::addColumn<QString>("name1");
         QTest::addColumn<QString>("name2");
-        QTest::newRow("both confirmed") << "OK:Ann" << "OK:Bob" << true << "Ann" << "Bob";
-        QTest::newRow("blanks kept as typed") << "OK:  Ann " << "OK: Bob" << true << "  Ann " << " Bob";
-        QTest::newRow("empty names accepted") << "OK:" << "OK:" << true << "" << "";
-        QTest::newRow("same name twice") << "OK:Sam" << "OK:Sam" << true << "Sam" << "Sam";
-        QTest::newRow("cancel at the first") << "Cancel" << "" << false << "" << "";
-        QTest::newRow("escape at the first") << "Escape" << "" << false << "" << "";
-        QTest::newRow("scrim at the first") << "scrim" << "" << false << "" << "";
-        QTest::newRow("cancel at the second") << "OK:Ann" << "Cancel" << false << "" << "";
-        QTest::newRow("scrim at the second") << "OK:Ann" << "scrim" << false << "" << "";
+        QTest::newRow("both confirmed") << "OK:Ann"
+                                        << "OK:Bob" << true << "Ann"
+                                        << "Bob";
+        QTest::newRow("blanks kept as typed") << "OK:  Ann "
+                                              << "OK: Bob" << true << "  Ann "
+                                              << " Bob";
+        QTest::newRow("empty names accepted") << "OK:"
+                                              << "OK:" << true << ""
+                                              << "";
+        QTest::newRow("same name twice") << "OK:Sam"
+                                         << "OK:Sam" << true << "Sam"
+                                         << "Sam";
+        QTest::newRow("cancel at the first") << "Cancel"
+                                             << "" << false << ""
+                                             << "";
+        QTest::newRow("escape at the first") << "Escape"
+                                             << "" << false << ""
+                                             << "";
+        QTest::newRow("scrim at the first") << "scrim"
+                                            << "" << false << ""
+                                            << "";
+        QTest::newRow("cancel at the second") << "OK:Ann"
+                                              << "Cancel" << false << ""
+                                              << "";
+        QTest::newRow("scrim at the second") << "OK:Ann"
+                                             << "scrim" << false << ""
+                                             << "";
     }
     void vsStartAsksForTwoNames()
     {
@@ -115,9 +133,11 @@ private Q_SLOTS:
         QVERIFY(QRegularExpression(QStringLiteral("^© [0-9]{4} \\S")).match(lines[0]).hasMatch());
         QVERIFY(lines[0].startsWith(QStringLiteral("© ") + QString::number(QDate::currentDate().year())));
         QCOMPARE(lines[1], QStringLiteral("Contact:"));
-        QCOMPARE(lines[3], QStringLiteral("If you want to help develop more offline games/apps, here is my BTC address:"));
+        QCOMPARE(lines[3],
+                 QStringLiteral("If you want to help develop more offline games/apps, here is my BTC address:"));
         for (const char *name : {"contactEmail", "donationAddress"})
-            QVERIFY(dialog->findChild<QLabel *>(QLatin1String(name))->textInteractionFlags() & Qt::TextSelectableByMouse);
+            QVERIFY(dialog->findChild<QLabel *>(QLatin1String(name))->textInteractionFlags() &
+                    Qt::TextSelectableByMouse);
         QTest::mouseClick(dialogButton(dialog, QStringLiteral("OK")), Qt::LeftButton);
         QTRY_VERIFY(!_fixture->dialog());
         QCOMPARE(_fixture->stack()->screens().size(), 1);

@@ -55,24 +55,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("correct");
-        QTest::newRow("exact") << "Paris" << "Paris" << true;
-        QTest::newRow("letter case of the typed text") << "pARIS" << "Paris" << true;
-        QTest::newRow("letter case of the stored answer") << "paris" << "PARIS" << true;
-        QTest::newRow("blanks around the typed text") << "  Paris   " << "Paris" << true;
-        QTest::newRow("tab, no-break and ideographic space around") << "\t\u00a0Paris\u3000" << "Paris" << true;
-        QTest::newRow("non-ASCII letters in either case") << "ÉCOLE ÀÖ" << "école àö" << true;
-        QTest::newRow("Cyrillic in either case") << "МОСКВА" << "москва" << true;
-        QTest::newRow("stored answer with a leading blank") << " Paris" << " Paris" << false;
-        QTest::newRow("stored answer with a trailing blank") << "Paris" << "Paris " << false;
-        QTest::newRow("inner double blank") << "New  York" << "New York" << false;
-        QTest::newRow("inner blank missing") << "NewYork" << "New York" << false;
-        QTest::newRow("accents count") << "ecole" << "école" << false;
-        QTest::newRow("punctuation counts") << "St Louis" << "St. Louis" << false;
-        QTest::newRow("zero-width space is no white space") << "\u200bParis" << "Paris" << false;
-        QTest::newRow("lower-cased, not case-folded: final sigma") << "ΟΔΟΣ" << "οδος" << false;
-        QTest::newRow("capital sigma against small sigma") << "ΟΔΟΣ" << "οδοσ" << true;
-        QTest::newRow("empty") << "" << "Paris" << false;
-        QTest::newRow("blanks only") << "   " << "Paris" << false;
+        QTest::newRow("exact") << "Paris"
+                               << "Paris" << true;
+        QTest::newRow("letter case of the typed text") << "pARIS"
+                                                       << "Paris" << true;
+        QTest::newRow("letter case of the stored answer") << "paris"
+                                                          << "PARIS" << true;
+        QTest::newRow("blanks around the typed text") << "  Paris   "
+                                                      << "Paris" << true;
+        QTest::newRow("tab, no-break and ideographic space around") << "\t\u00a0Paris\u3000"
+                                                                    << "Paris" << true;
+        QTest::newRow("non-ASCII letters in either case") << "ÉCOLE ÀÖ"
+                                                          << "école àö" << true;
+        QTest::newRow("Cyrillic in either case") << "МОСКВА"
+                                                 << "москва" << true;
+        QTest::newRow("stored answer with a leading blank") << " Paris"
+                                                            << " Paris" << false;
+        QTest::newRow("stored answer with a trailing blank") << "Paris"
+                                                             << "Paris " << false;
+        QTest::newRow("inner double blank") << "New  York"
+                                            << "New York" << false;
+        QTest::newRow("inner blank missing") << "NewYork"
+                                             << "New York" << false;
+        QTest::newRow("accents count") << "ecole"
+                                       << "école" << false;
+        QTest::newRow("punctuation counts") << "St Louis"
+                                            << "St. Louis" << false;
+        QTest::newRow("zero-width space is no white space") << "\u200bParis"
+                                                            << "Paris" << false;
+        QTest::newRow("lower-cased, not case-folded: final sigma") << "ΟΔΟΣ"
+                                                                   << "οδος" << false;
+        QTest::newRow("capital sigma against small sigma") << "ΟΔΟΣ"
+                                                           << "οδοσ" << true;
+        QTest::newRow("empty") << ""
+                               << "Paris" << false;
+        QTest::newRow("blanks only") << "   "
+                                     << "Paris" << false;
     }
     void theAnswerCheck()
     {

@@ -37,9 +37,8 @@ private Q_SLOTS:
         game.answerRight(QStringLiteral("  mars "));
         QCOMPARE(game.stack()->screens().size(), 2);
         QTRY_COMPARE(lineText(game.quiz(), QStringLiteral("scoreLine")), QStringLiteral("Score: 1"));
-        QTRY_COMPARE(rowTexts(game.quiz()),
-                     QStringList({QStringLiteral("What is the capital of France?"),
-                                  QStringLiteral("How many legs does a spider have?")}));
+        QTRY_COMPARE(rowTexts(game.quiz()), QStringList({QStringLiteral("What is the capital of France?"),
+                                                         QStringLiteral("How many legs does a spider have?")}));
         QCOMPARE(storedScore(), std::optional<qint64>(1));
 
         // A new run keeps the score and the answered question.
@@ -86,7 +85,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("turnLines");
         QTest::addColumn<int>("storedBefore"); // -1: nothing stored
         QTest::newRow("two names") << u"Ann"_s << u"Bob"_s
-                                   << QStringList{u"Ann: 0   |   Bob: 0"_s, u"Ann: 1   |   Bob: 0"_s, u"Ann: 1   |   Bob: 1"_s}
+                                   << QStringList{u"Ann: 0   |   Bob: 0"_s, u"Ann: 1   |   Bob: 0"_s,
+                                                  u"Ann: 1   |   Bob: 1"_s}
                                    << QStringList{u"Turn: Ann"_s, u"Turn: Bob"_s, u"Turn: Ann"_s} << -1;
         QTest::newRow("two empty names") << u""_s << u""_s
                                          << QStringList{u": 0   |   : 0"_s, u": 1   |   : 0"_s, u": 1   |   : 1"_s}
@@ -171,9 +171,8 @@ private Q_SLOTS:
         QCOMPARE(lineText(game.quiz(), QStringLiteral("scoreLine")), QStringLiteral("Ann: 0   |   Bob: 0"));
         QCOMPARE(lineText(game.quiz(), QStringLiteral("turnLine")), QStringLiteral("Turn: Ann"));
         QCOMPARE(searchText(game.quiz()), QString());
-        QTRY_COMPARE(rowTexts(game.quiz()),
-                     QStringList({QStringLiteral("What is the capital of France?"),
-                                  QStringLiteral("How many legs does a spider have?")}));
+        QTRY_COMPARE(rowTexts(game.quiz()), QStringList({QStringLiteral("What is the capital of France?"),
+                                                         QStringLiteral("How many legs does a spider have?")}));
     }
 
     void backWhileTheAnswerIsStoredStillCountsAndClosesNothingElse()

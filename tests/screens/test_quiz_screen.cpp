@@ -2,10 +2,10 @@
 // theme switch above it, and what happens to results that come back late or fail.
 
 #include "db_helper.h"
+#include "screens/settings_screen.h"
+#include "support/game_fixture.h"
 #include "ui/switch_row.h"
 #include "ui/theme.h"
-#include "support/game_fixture.h"
-#include "screens/settings_screen.h"
 
 #include <QAccessible>
 #include <QScrollBar>
@@ -68,10 +68,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("scoreLine");
         QTest::addColumn<bool>("hasTurnLine");
-        QTest::newRow("single") << "single" << "Brainvale - SINGLE" << "Score: 0" << false;
-        QTest::newRow("vs") << "vs" << "Brainvale - VS" << "A: 0   |   B: 0" << true;
-        QTest::newRow("another mode plays single") << "Duel" << "Brainvale - DUEL" << "Score: 0" << false;
-        QTest::newRow("vs in capitals plays single") << "VS" << "Brainvale - VS" << "Score: 0" << false;
+        QTest::newRow("single") << "single"
+                                << "Brainvale - SINGLE"
+                                << "Score: 0" << false;
+        QTest::newRow("vs") << "vs"
+                            << "Brainvale - VS"
+                            << "A: 0   |   B: 0" << true;
+        QTest::newRow("another mode plays single") << "Duel"
+                                                   << "Brainvale - DUEL"
+                                                   << "Score: 0" << false;
+        QTest::newRow("vs in capitals plays single") << "VS"
+                                                     << "Brainvale - VS"
+                                                     << "Score: 0" << false;
     }
     void titleAndHeaderFollowTheMode()
     {
@@ -182,7 +190,8 @@ private Q_SLOTS:
                           {7.5, QStringLiteral("A real id?"), QStringLiteral("yes")}},
                          untypedTable);
         auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
-        const QStringList shown{u"Fine?"_s, u""_s, u"Text for an id?"_s, u"No answer?"_s, u"Stored as a number?"_s, u""_s, u"A real id?"_s};
+        const QStringList shown{
+            u"Fine?"_s, u""_s, u"Text for an id?"_s, u"No answer?"_s, u"Stored as a number?"_s, u""_s, u"A real id?"_s};
         QTRY_COMPARE(rowTexts(quiz), shown);
         const QList<bool> openable{true, false, false, false, true, false, false};
         const QAbstractItemModel *model = questionList(quiz)->model();

@@ -1,7 +1,7 @@
+#include "screens/settings_screen.h"
 #include "support/game_fixture.h"
 #include "ui/switch_row.h"
 #include "ui/theme.h"
-#include "screens/settings_screen.h"
 
 #include <QJsonObject>
 
@@ -28,7 +28,8 @@ private Q_SLOTS:
         if (!stored.isEmpty())
             _fixture->writePreferencesFile(stored);
         _fixture->start();
-        QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+        QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
+                          Qt::LeftButton);
         auto *row = darkModeRow();
         QCOMPARE(_fixture->top()->title(), QStringLiteral("Settings"));
         QCOMPARE(row->title(), QStringLiteral("Dark Mode"));
@@ -40,7 +41,8 @@ private Q_SLOTS:
     {
         _fixture = std::make_unique<gametest::Game>();
         _fixture->start();
-        QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+        QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
+                          Qt::LeftButton);
         auto *row = darkModeRow();
         QTest::qWait(10);
         // The title side of the row works as the switch as well as the switch itself.

@@ -55,7 +55,8 @@ private Q_SLOTS:
         _fixture = std::make_unique<gametest::Game>();
         _fixture->start();
         QVERIFY(!platform::theme::isDark());
-        QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+        QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
+                          Qt::LeftButton);
         auto *row = _fixture->top()->findChild<platform::SwitchRow *>(QStringLiteral("darkModeRow"));
         QTest::qWait(10);
         QTest::mouseClick(row, Qt::LeftButton);
@@ -74,14 +75,16 @@ private Q_SLOTS:
     {
         _fixture = std::make_unique<gametest::Game>();
         _fixture->start();
-        QTest::mouseClick(_fixture->top()->findChild<QPushButton *>(QStringLiteral("singlePlayerButton")), Qt::LeftButton);
+        QTest::mouseClick(_fixture->top()->findChild<QPushButton *>(QStringLiteral("singlePlayerButton")),
+                          Qt::LeftButton);
         platform::Screen *quiz = _fixture->top();
         auto *search = quiz->findChild<QLineEdit *>(QStringLiteral("searchField"));
         QVERIFY(search);
         QTest::keyClicks(search, QStringLiteral("river"));
         const QList<platform::Screen *> before = _fixture->stack()->screens();
-        QTest::mouseClick(_fixture->stack()->titleBarOf(quiz)->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            _fixture->stack()->titleBarOf(quiz)->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
+            Qt::LeftButton);
         platform::Screen *settings = _fixture->top();
         QCOMPARE(settings->title(), QStringLiteral("Settings"));
         QTest::qWait(10);

@@ -24,13 +24,13 @@ struct BankRow
 };
 
 // The table as the shipped bank declares it.
-inline const QString standardTable = QStringLiteral(
-    "CREATE TABLE questions(id INTEGER PRIMARY KEY, question TEXT NOT NULL, answer TEXT NOT NULL, "
-    "completed INTEGER NOT NULL DEFAULT 0, category TEXT)");
+inline const QString standardTable =
+    QStringLiteral("CREATE TABLE questions(id INTEGER PRIMARY KEY, question TEXT NOT NULL, answer TEXT NOT NULL, "
+                   "completed INTEGER NOT NULL DEFAULT 0, category TEXT)");
 // The game's table, but with room for NULL questions, so that a search can be shown to skip them.
-inline const QString nullableQuestionTable = QStringLiteral(
-    "CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT, answer TEXT NOT NULL, "
-    "completed INTEGER NOT NULL DEFAULT 0, category TEXT)");
+inline const QString nullableQuestionTable =
+    QStringLiteral("CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT, answer TEXT NOT NULL, "
+                   "completed INTEGER NOT NULL DEFAULT 0, category TEXT)");
 // A table that declares nothing, so that any value can stand in any column.
 inline const QString untypedTable = QStringLiteral("CREATE TABLE questions(id, question, answer, completed)");
 

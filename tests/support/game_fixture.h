@@ -6,15 +6,15 @@
 
 #include "db_helper.h"
 #include "my_app.h"
-#include "ui/icons.h"
-#include "ui/modal_dialog.h"
-#include "ui/navigation_stack.h"
-#include "ui/title_bar.h"
 #include "preferences/preferences_store.h"
 #include "screens/question_screen.h"
 #include "screens/quiz_screen.h"
 #include "support/bank_fixture.h"
 #include "support/test_support.h"
+#include "ui/icons.h"
+#include "ui/modal_dialog.h"
+#include "ui/navigation_stack.h"
+#include "ui/title_bar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

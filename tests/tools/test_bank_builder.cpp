@@ -77,14 +77,14 @@ private Q_SLOTS:
         const auto error = bank::Severity::Error;
         const auto warning = bank::Severity::Warning;
 
-        QTest::newRow("duplicate id") << afterGood("1\tHistory\tIn which year did the Berlin Wall fall?\t1989\n") << false
-                                      << 2 << error << QStringLiteral("the id 1 is used on line 1 already");
+        QTest::newRow("duplicate id") << afterGood("1\tHistory\tIn which year did the Berlin Wall fall?\t1989\n")
+                                      << false << 2 << error << QStringLiteral("the id 1 is used on line 1 already");
         QTest::newRow("duplicate question")
             << afterGood("2\tGeography\tWhat is the capital city of Australia?\tSydney\n") << false << 2 << error
             << QStringLiteral("the same question as on line 1");
         QTest::newRow("duplicate question in another case and spacing")
-            << afterGood("# a comment between\n\n2\tHistory\twhat is  the CAPITAL city of australia?\tCanberra\n") << false
-            << 4 << error << QStringLiteral("the same question as on line 1");
+            << afterGood("# a comment between\n\n2\tHistory\twhat is  the CAPITAL city of australia?\tCanberra\n")
+            << false << 4 << error << QStringLiteral("the same question as on line 1");
         QTest::newRow("empty id") << QByteArray("\tGeography\tWhere?\tHere\n") << false << 1 << error
                                   << QStringLiteral("the id is empty");
         QTest::newRow("empty category") << QByteArray("1\t\tWhere?\tHere\n") << false << 1 << error
@@ -115,8 +115,9 @@ private Q_SLOTS:
         QTest::newRow("carriage return inside a field")
             << QByteArray("1\tGeography\tWhich river\rflows through Cairo?\tNile\n") << false << 1 << error
             << QStringLiteral("a line break inside the question");
-        QTest::newRow("control character") << QByteArray("1\tGeography\tWhich\x07 river?\tNile\n") << false << 1
-                                           << error << QStringLiteral("a control character (U+0007) inside the question");
+        QTest::newRow("control character")
+            << QByteArray("1\tGeography\tWhich\x07 river?\tNile\n") << false << 1 << error
+            << QStringLiteral("a control character (U+0007) inside the question");
         QTest::newRow("too few fields") << QByteArray("1\tGeography\tNile\n") << false << 1 << error
                                         << QStringLiteral("but found 3");
         QTest::newRow("invalid byte") << afterGood("2\tGeography\tWhich river\xff?\tNile\n") << false << 2 << error
@@ -143,17 +144,19 @@ private Q_SLOTS:
         QTest::newRow("length counted in characters, not bytes")
             << QByteArray("1\tGeography\tWhere?\t" + QString(41, QChar(u'é')).toUtf8() + "\n") << false << 1 << error
             << QStringLiteral("the answer is 41 characters long");
-        QTest::newRow("category outside the list") << QByteArray("1\tPokémon\tWhere?\tHere\n") << false << 1 << error
-                                                   << QStringLiteral("the category \"Pokémon\" is not one of: Geography");
+        QTest::newRow("category outside the list")
+            << QByteArray("1\tPokémon\tWhere?\tHere\n") << false << 1 << error
+            << QStringLiteral("the category \"Pokémon\" is not one of: Geography");
         QTest::newRow("category in another case") << QByteArray("1\tgeography\tWhere?\tHere\n") << false << 1 << error
                                                   << QStringLiteral("the category \"geography\" is not one of");
-        QTest::newRow("unknown check in allow") << QByteArray(QByteArray("# allow: everything\n") + good) << false << 1 << error
-                                                << QStringLiteral("\"# allow:\" names an unknown check \"everything\"");
+        QTest::newRow("unknown check in allow")
+            << QByteArray(QByteArray("# allow: everything\n") + good) << false << 1 << error
+            << QStringLiteral("\"# allow:\" names an unknown check \"everything\"");
 
-        const QStringList timeWords = {QStringLiteral("current"),  QStringLiteral("Currently"),
-                                       QStringLiteral("latest"),   QStringLiteral("reigning"),
-                                       QStringLiteral("so far"),   QStringLiteral("as of"),
-                                       QStringLiteral("today"),    QStringLiteral("Nowadays")};
+        const QStringList timeWords = {QStringLiteral("current"), QStringLiteral("Currently"),
+                                       QStringLiteral("latest"),  QStringLiteral("reigning"),
+                                       QStringLiteral("so far"),  QStringLiteral("as of"),
+                                       QStringLiteral("today"),   QStringLiteral("Nowadays")};
         for (const QString &word : timeWords) {
             QTest::addRow("time word \"%s\"", qPrintable(word))
                 << QByteArray("1\tSport\tWho is the " + word.toUtf8() + " champion?\tNobody\n") << false << 1 << warning
@@ -207,26 +210,28 @@ private Q_SLOTS:
         QTest::newRow("one question") << good << false << 1;
         QTest::newRow("no newline at the end") << good.chopped(1) << false << 1;
         QTest::newRow("comments and empty lines")
-            << QByteArray(QByteArray("# The bank\n\n") + good + "\n# more\n2\tScience\tWhat is the chemical symbol for gold?\tAu\n")
+            << QByteArray(QByteArray("# The bank\n\n") + good +
+                          "\n# more\n2\tScience\tWhat is the chemical symbol for gold?\tAu\n")
             << false << 2;
-        QTest::newRow("Windows line ends") << QByteArray("1\tScience\tWhat is H2O?\tWater\r\n2\tSpace\tRed planet?\tMars\r\n")
-                                           << false << 2;
+        QTest::newRow("Windows line ends")
+            << QByteArray("1\tScience\tWhat is H2O?\tWater\r\n2\tSpace\tRed planet?\tMars\r\n") << false << 2;
         QTest::newRow("byte-order mark") << QByteArray(QByteArray("\xef\xbb\xbf") + good) << false << 1;
         QTest::newRow("answer of 40 characters")
             << QByteArray("1\tGeography\tWhere?\t" + QByteArray(40, 'a') + "\n") << false << 1;
         QTest::newRow("40 non-ASCII characters")
             << QByteArray("1\tGeography\tWhere?\t" + QString(40, QChar(u'é')).toUtf8() + "\n") << false << 1;
-        QTest::newRow("non-ASCII text") << QByteArray("1\tFood and Drink\tWhich dish is Wiener Schnitzel?\tKalbsschnitzel\n"
-                                                      "2\tLanguage and Words\tWhat does \"café\" mean?\tCoffee\n")
+        QTest::newRow("non-ASCII text") << QByteArray(
+                                               "1\tFood and Drink\tWhich dish is Wiener Schnitzel?\tKalbsschnitzel\n"
+                                               "2\tLanguage and Words\tWhat does \"café\" mean?\tCoffee\n")
                                         << false << 2;
-        QTest::newRow("a word that only holds a time word") << QByteArray("1\tTechnology\tWhat runs concurrently?\tThreads\n")
-                                                            << false << 1;
+        QTest::newRow("a word that only holds a time word")
+            << QByteArray("1\tTechnology\tWhat runs concurrently?\tThreads\n") << false << 1;
         QTest::newRow("reviewed time word")
             << QByteArray("# allow: time-word\n1\tScience\tWhat is the SI unit of electric current?\tAmpere\n") << false
             << 1;
-        QTest::newRow("reviewed same answer")
-            << afterGood("# allow: same-answer\n2\tGeography\tWhich city was built to be the capital of Australia?\tCanberra\n")
-            << false << 2;
+        QTest::newRow("reviewed same answer") << afterGood("# allow: same-answer\n2\tGeography\tWhich city was built "
+                                                           "to be the capital of Australia?\tCanberra\n")
+                                              << false << 2;
         QTest::newRow("same answer in another category")
             << afterGood("2\tHistory\tWhich city became the capital of Australia in 1913?\tCanberra\n") << false << 2;
         QTest::newRow("own categories") << QByteArray("1\tMy Family\tWhere was Grandma born?\tLeeds\n") << true << 1;
@@ -274,11 +279,12 @@ private Q_SLOTS:
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 
         bankfixture::RawDb db(output);
-        QCOMPARE(db.column(QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || "
-                                          "coalesce(dflt_value, '-') || ' ' || pk FROM pragma_table_info('questions')")),
-                 (QStringList{QStringLiteral("id INTEGER 0 - 1"), QStringLiteral("question TEXT 1 - 0"),
-                              QStringLiteral("answer TEXT 1 - 0"), QStringLiteral("completed INTEGER 1 0 0"),
-                              QStringLiteral("category TEXT 0 - 0")}));
+        QCOMPARE(
+            db.column(QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || "
+                                     "coalesce(dflt_value, '-') || ' ' || pk FROM pragma_table_info('questions')")),
+            (QStringList{QStringLiteral("id INTEGER 0 - 1"), QStringLiteral("question TEXT 1 - 0"),
+                         QStringLiteral("answer TEXT 1 - 0"), QStringLiteral("completed INTEGER 1 0 0"),
+                         QStringLiteral("category TEXT 0 - 0")}));
         QCOMPARE(db.column(QStringLiteral("SELECT id || '|' || question || '|' || answer || '|' || completed || '|' || "
                                           "category FROM questions ORDER BY id")),
                  (QStringList{QStringLiteral("1|Who wrote the \"Moonlight Sonata\"? (surname)|Beethoven|0|Music"),
@@ -344,7 +350,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("nothing") << QStringList();
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--fast"), QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--fast"), QStringLiteral("a"),
+                                                       QStringLiteral("b")};
         QTest::newRow("missing source") << QStringList{_dir.filePath(QStringLiteral("absent.tsv")),
                                                        _dir.filePath(QStringLiteral("absent.db"))};
     }

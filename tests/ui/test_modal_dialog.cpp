@@ -22,7 +22,8 @@ QCoro::Task<void> openAndRecord(QWidget *host, QWidget *content, std::shared_ptr
     // GCC 12 cannot take a braced list inside a co_await expression: build it first.
     const QList<platform::DialogAction> actions{{QStringLiteral("Cancel"), QStringLiteral("cancel")},
                                                 {QStringLiteral("OK"), QStringLiteral("ok")}};
-    record->result = co_await platform::ModalDialog::open(host, QStringLiteral("Enter Player 1 Name"), content, actions);
+    record->result =
+        co_await platform::ModalDialog::open(host, QStringLiteral("Enter Player 1 Name"), content, actions);
     record->done = true;
 }
 

@@ -50,7 +50,8 @@ private Q_SLOTS:
     {
         platform::theme::apply(false);
         const QPalette standard = QApplication::style()->standardPalette();
-        for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Button, QPalette::Highlight})
+        for (auto role :
+             {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Button, QPalette::Highlight})
             QCOMPARE(platform::theme::lightPalette().color(role), standard.color(role));
     }
 };

@@ -132,13 +132,20 @@ bool CheckResult::refused(bool strict) const
 const QStringList &knownCategories()
 {
     static const QStringList categories = {
-        QStringLiteral("Geography"),     QStringLiteral("History"),
-        QStringLiteral("Science"),       QStringLiteral("Nature"),
-        QStringLiteral("Space"),         QStringLiteral("Literature"),
-        QStringLiteral("Art"),           QStringLiteral("Music"),
-        QStringLiteral("Film and Television"), QStringLiteral("Sport"),
-        QStringLiteral("Language and Words"),  QStringLiteral("Food and Drink"),
-        QStringLiteral("Technology"),    QStringLiteral("Mathematics"),
+        QStringLiteral("Geography"),
+        QStringLiteral("History"),
+        QStringLiteral("Science"),
+        QStringLiteral("Nature"),
+        QStringLiteral("Space"),
+        QStringLiteral("Literature"),
+        QStringLiteral("Art"),
+        QStringLiteral("Music"),
+        QStringLiteral("Film and Television"),
+        QStringLiteral("Sport"),
+        QStringLiteral("Language and Words"),
+        QStringLiteral("Food and Drink"),
+        QStringLiteral("Technology"),
+        QStringLiteral("Mathematics"),
     };
     return categories;
 }
@@ -224,8 +231,7 @@ CheckResult checkSource(const QByteArray &source, const Options &options)
             }
             for (const char32_t c : field.toUcs4()) {
                 if (c == U'\r') {
-                    report(lineNumber, Severity::Error,
-                           QStringLiteral("a line break inside the %1").arg(fieldName(f)));
+                    report(lineNumber, Severity::Error, QStringLiteral("a line break inside the %1").arg(fieldName(f)));
                     usable = false;
                     break;
                 }
@@ -269,8 +275,7 @@ CheckResult checkSource(const QByteArray &source, const Options &options)
                                   "--any-category)")
                        .arg(question.category, knownCategories().join(QStringLiteral(", "))));
         } else if (hasSpaceAtEnds(question.category)) {
-            report(lineNumber, Severity::Warning,
-                   QStringLiteral("the category starts or ends with white space"));
+            report(lineNumber, Severity::Warning, QStringLiteral("the category starts or ends with white space"));
         }
 
         if (hasSpaceAtEnds(question.question))
@@ -301,8 +306,7 @@ CheckResult checkSource(const QByteArray &source, const Options &options)
         const QString foldedQuestion = folded(question.question);
         const QString foldedAnswer = folded(question.answer);
         if (const auto first = questionLines.constFind(foldedQuestion); first != questionLines.cend()) {
-            report(lineNumber, Severity::Error,
-                   QStringLiteral("the same question as on line %1").arg(*first));
+            report(lineNumber, Severity::Error, QStringLiteral("the same question as on line %1").arg(*first));
         } else {
             questionLines.insert(foldedQuestion, lineNumber);
             const QString loose = looselyFolded(question.question);

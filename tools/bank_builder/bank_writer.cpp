@@ -35,8 +35,9 @@ public:
     void insert(const QList<Question> &questions)
     {
         sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(_db, "INSERT INTO questions (id, question, answer, completed, category) "
-                                    "VALUES (?, ?, ?, 0, ?)",
+        if (sqlite3_prepare_v2(_db,
+                               "INSERT INTO questions (id, question, answer, completed, category) "
+                               "VALUES (?, ?, ?, 0, ?)",
                                -1, &statement, nullptr) != SQLITE_OK)
             fail(QStringLiteral("INSERT"));
         for (const Question &question : questions) {
@@ -72,7 +73,8 @@ void writeBank(const QList<Question> &questions, const QString &outputPath)
 {
     const QFileInfo output(outputPath);
     if (!QDir().mkpath(output.absolutePath()))
-        throw std::runtime_error(QString(QStringLiteral("cannot create the directory ") + output.absolutePath()).toStdString());
+        throw std::runtime_error(
+            QString(QStringLiteral("cannot create the directory ") + output.absolutePath()).toStdString());
     const QString temporary = output.absoluteFilePath() + QStringLiteral(".building");
     QFile::remove(temporary);
     QFile::remove(temporary + QStringLiteral("-journal"));

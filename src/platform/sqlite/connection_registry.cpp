@@ -53,7 +53,8 @@ bool hasConnectionOnWorker(const QString &key)
 using detail::keyFor;
 using detail::worker;
 
-Connection::Connection(QString path, sqlite3 *db) : _path(std::move(path)), _db(db) {}
+Connection::Connection(QString path, sqlite3 *db) : _path(std::move(path)), _db(db)
+{}
 
 // Not coroutines themselves: the text and the arguments are copied into the job at once, and the job is
 // queued before the call returns, so statements run in the order of the calls. (Written inside a co_await,
@@ -166,9 +167,9 @@ void initializeDesktop()
         throw DatabaseError(rc, QStringLiteral("SQLite cannot be initialised"));
     // The library we run with must be at least the one we were built against: the calls we make exist there.
     if (sqlite3_libversion_number() < SQLITE_VERSION_NUMBER) {
-        throw DatabaseError(SQLITE_ERROR, QStringLiteral("SQLite %1 is older than %2, which the game needs")
-                                              .arg(QString::fromUtf8(sqlite3_libversion()),
-                                                   QStringLiteral(SQLITE_VERSION)));
+        throw DatabaseError(SQLITE_ERROR,
+                            QStringLiteral("SQLite %1 is older than %2, which the game needs")
+                                .arg(QString::fromUtf8(sqlite3_libversion()), QStringLiteral(SQLITE_VERSION)));
     }
 }
 

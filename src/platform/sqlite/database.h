@@ -8,7 +8,6 @@
 #include <QCoroTask>
 #include <QString>
 
-
 struct sqlite3;
 
 // Our access layer over the SQLite C API. Every statement runs on one background worker thread, in the

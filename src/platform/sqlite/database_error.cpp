@@ -21,9 +21,8 @@ QString describeForText(const SqlValue &value)
 
 QString composeWhat(int code, const QString &message, const QString &sql, const SqlArguments &arguments)
 {
-    QString text = message + QStringLiteral(" (SQLite result code %1: %2)")
-                                 .arg(code)
-                                 .arg(QString::fromUtf8(sqlite3_errstr(code)));
+    QString text =
+        message + QStringLiteral(" (SQLite result code %1: %2)").arg(code).arg(QString::fromUtf8(sqlite3_errstr(code)));
     if (!sql.isEmpty()) {
         QStringList described;
         for (const SqlValue &argument : arguments)
@@ -38,7 +37,6 @@ QString composeWhat(int code, const QString &message, const QString &sql, const 
 DatabaseError::DatabaseError(int code, QString message, QString sql, SqlArguments arguments)
     : _code(code), _message(std::move(message)), _sql(std::move(sql)), _arguments(std::move(arguments)),
       _what(composeWhat(_code, _message, _sql, _arguments).toStdString())
-{
-}
+{}
 
 } // namespace platform::sqlite

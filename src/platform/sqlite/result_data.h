@@ -57,8 +57,7 @@ public:
     explicit ChunkPointer(std::size_t bytes) : _chunk(allocateChunk(bytes)), _bytes(bytes) {}
     ChunkPointer(ChunkPointer &&other) noexcept
         : _chunk(std::exchange(other._chunk, nullptr)), _bytes(std::exchange(other._bytes, 0))
-    {
-    }
+    {}
     ChunkPointer &operator=(ChunkPointer &&other) noexcept
     {
         std::swap(_chunk, other._chunk);

@@ -101,7 +101,8 @@ QByteArray bytesOf(const ValueView &value)
 }
 } // namespace
 
-Row::Row(std::shared_ptr<const detail::ResultData> data, qsizetype index) : _data(std::move(data)), _index(index) {}
+Row::Row(std::shared_ptr<const detail::ResultData> data, qsizetype index) : _data(std::move(data)), _index(index)
+{}
 
 SqlValue Row::value(QStringView column) const
 {
@@ -159,7 +160,8 @@ std::optional<QByteArray> Row::bytes(QStringView column) const
     return bytesOf(value);
 }
 
-ResultSet::ResultSet(std::shared_ptr<const detail::ResultData> data) : _data(std::move(data)) {}
+ResultSet::ResultSet(std::shared_ptr<const detail::ResultData> data) : _data(std::move(data))
+{}
 
 qsizetype ResultSet::size() const
 {

@@ -1,6 +1,6 @@
+#include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "platform/background.h"
 #include "platform/sqlite/connection_registry.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
@@ -101,8 +101,8 @@ void syncDirectory(const QString &directory)
 // Writes the bytes to a new temporary file beside target and returns its name.
 QString writeTemporary(const QString &target, const QByteArray &bytes)
 {
-    const QString name = QStringLiteral("%1.%2.tmp").arg(target).arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                          QLatin1Char('0'));
+    const QString name =
+        QStringLiteral("%1.%2.tmp").arg(target).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw PlatformError(QStringLiteral("Cannot create \"%1\": %2").arg(name, file.errorString()));

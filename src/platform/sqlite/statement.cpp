@@ -46,11 +46,10 @@ void prepare(sqlite3 *db, Statement &statement, const QString &sql, const SqlArg
     sqlite3_stmt *stmt = statement.get();
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != arguments.size()) {
-        throw DatabaseError(SQLITE_RANGE,
-                            QStringLiteral("The statement takes %1 arguments but %2 were given")
-                                .arg(expected)
-                                .arg(arguments.size()),
-                            sql, arguments);
+        throw DatabaseError(
+            SQLITE_RANGE,
+            QStringLiteral("The statement takes %1 arguments but %2 were given").arg(expected).arg(arguments.size()),
+            sql, arguments);
     }
     for (int i = 0; i < expected; ++i) {
         const int position = i + 1;
@@ -64,14 +63,14 @@ void prepare(sqlite3 *db, Statement &statement, const QString &sql, const SqlArg
         } else if (const auto *text = std::get_if<QString>(&argument)) {
             // Text is always text, even a null QString; NULL is spelled std::monostate.
             const QByteArray bytes = text->toUtf8();
-            rc = sqlite3_bind_text64(stmt, position, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = sqlite3_bind_text64(stmt, position, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
         } else {
             const QByteArray &bytes = std::get<QByteArray>(argument);
             // An empty byte array is a blob of no bytes, not NULL.
             rc = bytes.isEmpty() ? sqlite3_bind_zeroblob(stmt, position, 0)
-                                 : sqlite3_bind_blob64(stmt, position, bytes.constData(),
-                                                       sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+                                 : sqlite3_bind_blob64(stmt, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                                       SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
             fail(db, rc, sql, arguments);
