@@ -3,6 +3,8 @@
 #   ./dev.sh play    install what is missing, build, start the game
 #   ./dev.sh test    install what is missing, build with warnings as errors, run every test headless
 #   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
+#   ./dev.sh format        format every C++ file with the repository's .clang-format
+#   ./dev.sh format-check  fail when a C++ file is not formatted (CI runs it)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,6 +12,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     qcoro-qt6-dev libsqlite3-dev sqlite3
+    clang-format-14
 )
 
 install_missing() {
@@ -45,8 +48,16 @@ case "$mode" in
             [ -x "$b" ] && "$b"
         done
         ;;
+    format | format-check)
+        mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+        if [ "$mode" = format ]; then
+            clang-format-14 -i "${sources[@]}"
+        else
+            clang-format-14 --dry-run -Werror "${sources[@]}"
+        fi
+        ;;
     *)
-        echo "usage: $0 [play|test|bench]" >&2
+        echo "usage: $0 [play|test|bench|format|format-check]" >&2
         exit 2
         ;;
 esac

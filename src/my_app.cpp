@@ -55,11 +55,11 @@ MyApp::~MyApp() = default;
 void MyApp::_build()
 {
     // The theme reaches every screen on the stack at once; the stack and each screen's state stay as they are.
-    platform::theme::apply(_state->_isDarkMode);
+    ui::theme::apply(_state->_isDarkMode);
     setWindowTitle(QStringLiteral("Brainvale"));
     if (!_stack) {
-        setWindowIcon(platform::applicationIcon());
-        _stack = new platform::NavigationStack(this);
+        setWindowIcon(ui::applicationIcon());
+        _stack = new ui::NavigationStack(this);
         setCentralWidget(_stack);
         _stack->push(new HomeScreen(_state->binding()));
     }
@@ -81,7 +81,7 @@ QCoro::Task<MyApp *> startApplication()
 {
     const bool dark = co_await getDarkModePreference();
     // The palette is in place before the first widget exists, so no frame is drawn in the other theme.
-    platform::theme::apply(dark);
+    ui::theme::apply(dark);
     auto *app = new MyApp(dark);
     app->setAttribute(Qt::WA_DeleteOnClose);
     app->show();
@@ -94,7 +94,7 @@ int runApplication(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brainvale"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brainvale"));
-    QApplication::setWindowIcon(platform::applicationIcon());
+    QApplication::setWindowIcon(ui::applicationIcon());
     QApplication::setStyle(QStringLiteral("Fusion"));
     platform::startDetached([]() -> QCoro::Task<void> { co_await startApplication(); }());
     return QApplication::exec();

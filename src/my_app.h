@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace ui {
 class NavigationStack;
 }
 class MyAppState;
@@ -21,14 +21,14 @@ public:
 
     const bool isDarkMode;
 
-    platform::NavigationStack *navigationStack() const { return _stack; }
+    ui::NavigationStack *navigationStack() const { return _stack; }
 
 private:
     friend class MyAppState;
     void _build();
 
     std::shared_ptr<MyAppState> _state;
-    platform::NavigationStack *_stack = nullptr;
+    ui::NavigationStack *_stack = nullptr;
 };
 
 // The stored theme flag: false when nothing usable is stored (no store, no key, not a boolean).

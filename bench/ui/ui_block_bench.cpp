@@ -174,7 +174,7 @@ int main(int argc, char *argv[])
     TimedApplication app(argc, argv);
     for (int i = 1; i < argc; ++i)
         app.explain = app.explain || std::string(argv[i]) == "--explain";
-    platform::theme::apply(false);
+    ui::theme::apply(false);
 
     testsupport::TempAppDir dir;
     QDir().mkpath(dir.path());
@@ -186,7 +186,7 @@ int main(int argc, char *argv[])
     QWidget window;
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *stack = new platform::NavigationStack(&window);
+    auto *stack = new ui::NavigationStack(&window);
     column->addWidget(stack);
     window.resize(920, 700);
     window.show();

@@ -27,12 +27,6 @@ QCoro::Task<void> createDirectories(const QString &path)
     co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
-QCoro::Task<void> writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    auto job = [path, bytes] { writeWholeFileNow(path, bytes); };
-    co_await runInBackground(fileWorkPool(), std::move(job));
-}
-
 namespace {
 // One full cycle of temporary file, checked write, flush and rename; the old file survives any failure.
 bool writeOnce(const QString &path, const QByteArray &bytes, QString *reason)

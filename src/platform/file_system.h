@@ -13,10 +13,8 @@ QCoro::Task<bool> exists(const QString &path);
 QCoro::Task<void> createDirectories(const QString &path);
 
 // Replaces the file's content as a whole: the bytes go to a temporary file beside it, which is flushed and
-// renamed into place, so the file holds either its old content or all of the new one.
-QCoro::Task<void> writeWholeFile(const QString &path, const QByteArray &bytes);
-
-// Synchronous forms, for code that already runs off the UI thread.
+// renamed into place, so the file holds either its old content or all of the new one. Runs where it is
+// called: for code that already runs off the UI thread.
 void writeWholeFileNow(const QString &path, const QByteArray &bytes);
 
 // Renames a file that cannot be used to a new name beside it ("<name>.broken-<time>[-n]") and returns that

@@ -20,7 +20,7 @@
 namespace {
 QPushButton *modeButton(const QString &text, const QString &name, QWidget *parent)
 {
-    auto *button = new platform::RaisedButton(text, parent);
+    auto *button = new ui::RaisedButton(text, parent);
     button->setObjectName(name);
     button->setMinimumSize(300, 56);
     QFont font = button->font();
@@ -49,12 +49,12 @@ HomeScreen::HomeScreen(ToggleDarkMode toggle, QWidget *parent)
 {
     setObjectName(QStringLiteral("homeScreen"));
 
-    auto *settings = new platform::IconButton(platform::IconKind::Settings, tr("Settings"));
+    auto *settings = new ui::IconButton(ui::IconKind::Settings, tr("Settings"));
     settings->setObjectName(QStringLiteral("settingsButton"));
     connect(settings, &QAbstractButton::clicked, this, &HomeScreen::_openSettings);
     addTitleAction(settings);
 
-    auto *info = new platform::IconButton(platform::IconKind::Info, tr("About Brainvale"));
+    auto *info = new ui::IconButton(ui::IconKind::Info, tr("About Brainvale"));
     info->setObjectName(QStringLiteral("aboutButton"));
     connect(info, &QAbstractButton::clicked, this, &HomeScreen::_showAboutDialog);
     addTitleAction(info);
@@ -69,7 +69,7 @@ HomeScreen::HomeScreen(ToggleDarkMode toggle, QWidget *parent)
     column->setSpacing(16);
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("logo"));
-    logo->setPixmap(platform::applicationIcon().pixmap(QSize(112, 112), devicePixelRatioF()));
+    logo->setPixmap(ui::applicationIcon().pixmap(QSize(112, 112), devicePixelRatioF()));
     logo->setAlignment(Qt::AlignCenter);
 
     column->addStretch(1);
@@ -110,16 +110,15 @@ QCoro::Task<void> HomeScreen::_startVsGame()
 QCoro::Task<std::optional<QString>> HomeScreen::_getPlayerName(const QString &label)
 {
     // A fresh field for every prompt; its text is kept here, since the dialog takes the field with it.
-    auto *field = new platform::OutlinedLineEdit;
+    auto *field = new ui::OutlinedLineEdit;
     field->setObjectName(QStringLiteral("playerNameField"));
     field->setAccessibleName(tr("Enter %1 Name").arg(label));
     auto typed = std::make_shared<QString>();
     connect(field, &QLineEdit::textChanged, field, [typed](const QString &text) { *typed = text; });
 
     // GCC 12 cannot take a braced list inside a co_await expression: build it first.
-    const QList<platform::DialogAction> actions{{tr("Cancel"), QStringLiteral("cancel")},
-                                                {tr("OK"), QStringLiteral("ok")}};
-    const std::optional<QString> choice = co_await platform::ModalDialog::open(
+    const QList<ui::DialogAction> actions{{tr("Cancel"), QStringLiteral("cancel")}, {tr("OK"), QStringLiteral("ok")}};
+    const std::optional<QString> choice = co_await ui::ModalDialog::open(
         this, QStringLiteral("Enter ") + label + QStringLiteral(" Name"), field, actions);
     if (choice == QStringLiteral("ok"))
         co_return *typed;
@@ -147,6 +146,6 @@ void HomeScreen::_showAboutDialog()
     address->setObjectName(QStringLiteral("donationAddress"));
     lines->addWidget(address);
 
-    platform::startDetached(platform::ModalDialog::open(this, QStringLiteral("About Brainvale"), content,
-                                                        {{tr("OK"), QStringLiteral("ok")}}));
+    platform::startDetached(
+        ui::ModalDialog::open(this, QStringLiteral("About Brainvale"), content, {{tr("OK"), QStringLiteral("ok")}}));
 }

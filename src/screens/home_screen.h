@@ -9,7 +9,7 @@
 
 // The first screen, at the bottom of the stack for the whole run: the two modes, the settings and the
 // About dialog. It holds nothing that changes while it is shown.
-class HomeScreen : public platform::Screen
+class HomeScreen : public ui::Screen
 {
     Q_OBJECT
 public:

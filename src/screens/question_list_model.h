@@ -26,7 +26,6 @@ public:
     explicit QuestionListModel(QObject *parent = nullptr);
 
     void setQuestions(const QuestionList &questions);
-    const QuestionList &questions() const { return _questions; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -18,7 +18,7 @@ const QString correctMessage = QStringLiteral("Correct!");
 } // namespace
 
 // What changes while a question screen is shown: the typed answer and the verdict line.
-class QuestionScreenState : public platform::ScreenState<QuestionScreenState>
+class QuestionScreenState : public ui::ScreenState<QuestionScreenState>
 {
 public:
     // The values a step needs after its wait are copied: a step may outlive the screen.
@@ -40,8 +40,8 @@ public:
         if (!correct || _storing)
             co_return;
         _storing = true;
-        const QPointer<platform::Screen> screen(this->screen());
-        const QPointer<platform::NavigationStack> stack(screen ? screen->navigator() : nullptr);
+        const QPointer<ui::Screen> screen(this->screen());
+        const QPointer<ui::NavigationStack> stack(screen ? screen->navigator() : nullptr);
         try {
             co_await DbHelper::markAsCompleted(_id);
         } catch (...) {
@@ -127,11 +127,11 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     _questionText->setFont(large);
     _questionText->setAccessibleName(question);
 
-    auto *field = new platform::OutlinedField(QStringLiteral("Your Answer"), content);
+    auto *field = new ui::OutlinedField(QStringLiteral("Your Answer"), content);
     _answerField = field->lineEdit();
     _answerField->setObjectName(QStringLiteral("answerField"));
 
-    _submitButton = new platform::RaisedButton(QStringLiteral("Submit Answer"), content);
+    _submitButton = new ui::RaisedButton(QStringLiteral("Submit Answer"), content);
     _submitButton->setObjectName(QStringLiteral("submitButton"));
     _submitButton->setMinimumSize(200, 44);
 

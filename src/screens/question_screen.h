@@ -14,7 +14,7 @@ class QuestionScreenState;
 
 // Where one question is answered: the question, the answer field, "Submit Answer" and the verdict. A
 // correct answer is stored as completed, reported through onAnswered, and the screen closes itself.
-class QuestionScreen : public platform::Screen
+class QuestionScreen : public ui::Screen
 {
     Q_OBJECT
 public:

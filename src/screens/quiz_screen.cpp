@@ -46,7 +46,7 @@ void showLine(QLabel *label, const QString &text)
 } // namespace
 
 // What changes while a quiz screen is shown: the list, the search text, the scores and the turn.
-class QuizScreenState : public platform::ScreenState<QuizScreenState>
+class QuizScreenState : public ui::ScreenState<QuizScreenState>
 {
 public:
     explicit QuizScreenState(QuizScreen *screen) : ScreenState(screen), _versus(screen->_isVersus()) {}
@@ -152,7 +152,7 @@ QuizScreen::QuizScreen(QString mode_, std::optional<QString> player1, std::optio
 {
     setObjectName(QStringLiteral("quizScreen"));
 
-    auto *settings = new platform::IconButton(platform::IconKind::Settings, tr("Settings"));
+    auto *settings = new ui::IconButton(ui::IconKind::Settings, tr("Settings"));
     settings->setObjectName(QStringLiteral("settingsButton"));
     connect(settings, &QAbstractButton::clicked, this, &QuizScreen::_openSettings);
     addTitleAction(settings);
@@ -172,18 +172,18 @@ QuizScreen::QuizScreen(QString mode_, std::optional<QString> player1, std::optio
         headerLines->addWidget(_turnLine);
     }
 
-    auto *searchField = new platform::OutlinedField(QStringLiteral("Search Question"), this);
+    auto *searchField = new ui::OutlinedField(QStringLiteral("Search Question"), this);
     _searchField = searchField->lineEdit();
     _searchField->setObjectName(QStringLiteral("searchField"));
     // Enter in the field starts no search: only the magnifier does.
-    _searchButton = new platform::IconButton(platform::IconKind::Search, tr("Search"), this);
+    _searchButton = new ui::IconButton(ui::IconKind::Search, tr("Search"), this);
     _searchButton->setObjectName(QStringLiteral("searchButton"));
     auto *searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);
     searchRow->addWidget(searchField, 1);
     searchRow->addWidget(_searchButton, 0, Qt::AlignBottom);
 
-    _randomizeButton = new platform::RaisedButton(QStringLiteral("Randomize Questions"), this);
+    _randomizeButton = new ui::RaisedButton(QStringLiteral("Randomize Questions"), this);
     _randomizeButton->setObjectName(QStringLiteral("randomizeButton"));
     _randomizeButton->setMinimumSize(240, 44);
 
@@ -248,7 +248,7 @@ void QuizScreen::rebuild()
 
 void QuizScreen::_openSettings()
 {
-    if (platform::NavigationStack *stack = navigator())
+    if (ui::NavigationStack *stack = navigator())
         stack->push(new SettingsScreen(toggleDarkMode));
 }
 
@@ -256,7 +256,7 @@ void QuizScreen::_openQuestion(int row)
 {
     // A row without an integer id, or without a question and an answer to read, is not opened.
     const std::optional<OpenableQuestion> question = _model->openable(row);
-    platform::NavigationStack *stack = navigator();
+    ui::NavigationStack *stack = navigator();
     if (!question || !stack)
         return;
     stack->push(new QuestionScreen(question->id, question->question, question->answer, _state->_answerCallback()));

@@ -14,13 +14,13 @@ class QPushButton;
 class QuestionListModel;
 class QuestionListView;
 class QuizScreenState;
-namespace platform {
+namespace ui {
 class IconButton;
 }
 
 // Where a game is played: the score header of the mode, the search, the random order and the list of
 // questions. A tapped row opens the question screen; a correct answer there counts here.
-class QuizScreen : public platform::Screen
+class QuizScreen : public ui::Screen
 {
     Q_OBJECT
 public:
@@ -46,7 +46,7 @@ private:
     QLabel *_scoreLine = nullptr;
     QLabel *_turnLine = nullptr; // VS mode only
     QLineEdit *_searchField = nullptr;
-    platform::IconButton *_searchButton = nullptr;
+    ui::IconButton *_searchButton = nullptr;
     QPushButton *_randomizeButton = nullptr;
     QuestionListModel *_model = nullptr;
     QuestionListView *_list = nullptr;

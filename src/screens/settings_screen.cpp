@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 // What changes while the settings screen is shown: the position of the dark-mode switch.
-class SettingsScreenState : public platform::ScreenState<SettingsScreenState>
+class SettingsScreenState : public ui::ScreenState<SettingsScreenState>
 {
 public:
     SettingsScreenState(SettingsScreen *screen, ToggleDarkMode toggleDarkMode)
@@ -42,7 +42,7 @@ private:
 };
 
 SettingsScreen::SettingsScreen(ToggleDarkMode toggle, QWidget *parent)
-    : Screen(parent), toggleDarkMode(std::move(toggle)), _darkModeRow(new platform::SwitchRow(tr("Dark Mode")))
+    : Screen(parent), toggleDarkMode(std::move(toggle)), _darkModeRow(new ui::SwitchRow(tr("Dark Mode")))
 {
     setObjectName(QStringLiteral("settingsScreen"));
     _darkModeRow->setObjectName(QStringLiteral("darkModeRow"));
@@ -64,7 +64,7 @@ SettingsScreen::SettingsScreen(ToggleDarkMode toggle, QWidget *parent)
     column->addWidget(scroll);
 
     _state = std::make_shared<SettingsScreenState>(this, toggleDarkMode);
-    connect(_darkModeRow, &platform::SwitchRow::switchRequested, this,
+    connect(_darkModeRow, &ui::SwitchRow::switchRequested, this,
             [state = _state](bool on) { platform::startDetached(state->_setDarkModePreference(on)); });
     rebuild();
     _state->initState();

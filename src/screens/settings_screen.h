@@ -5,13 +5,13 @@
 
 #include <memory>
 
-namespace platform {
+namespace ui {
 class SwitchRow;
 }
 class SettingsScreenState;
 
 // The dark-mode switch. Opened from the home screen and from the quiz screen with the root's theme switch.
-class SettingsScreen : public platform::Screen
+class SettingsScreen : public ui::Screen
 {
     Q_OBJECT
 public:
@@ -26,5 +26,5 @@ public:
 private:
     friend class SettingsScreenState;
     std::shared_ptr<SettingsScreenState> _state;
-    platform::SwitchRow *_darkModeRow;
+    ui::SwitchRow *_darkModeRow;
 };

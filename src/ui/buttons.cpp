@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace platform {
+namespace ui {
 
 namespace {
 void paintFocusRing(QPainter &painter, const QWidget *button, const QColor &colour, const QRectF &shape, qreal radius)
@@ -95,4 +95,4 @@ void TextButton::paintEvent(QPaintEvent *)
     paintFocusRing(painter, this, painter.pen().color(), shape, 6);
 }
 
-} // namespace platform
+} // namespace ui

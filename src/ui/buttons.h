@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-namespace platform {
+namespace ui {
 
 // A filled button in the palette's highlight colour, for a screen's main actions.
 class RaisedButton : public QPushButton
@@ -28,4 +28,4 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-} // namespace platform
+} // namespace ui

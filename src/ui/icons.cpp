@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-namespace platform {
+namespace ui {
 
 namespace {
 QString resourceFor(IconKind kind)
@@ -88,4 +88,4 @@ void IconButton::_retint()
     setIcon(tintedIcon(_kind, palette().color(QPalette::Active, QPalette::ButtonText)));
 }
 
-} // namespace platform
+} // namespace ui

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QToolButton>
 
-namespace platform {
+namespace ui {
 
 enum class IconKind
 {
@@ -36,4 +36,4 @@ private:
     IconKind _kind;
 };
 
-} // namespace platform
+} // namespace ui

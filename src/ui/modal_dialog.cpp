@@ -14,7 +14,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-namespace platform {
+namespace ui {
 
 namespace {
 // The dialog's card: rounded, lifted a shade above the window in either theme, with a hairline edge.
@@ -181,4 +181,4 @@ void ModalDialog::_placeCard()
     _card->setGeometry(QRect(QPoint((this->width() - width) / 2, (this->height() - size.height()) / 2), size));
 }
 
-} // namespace platform
+} // namespace ui

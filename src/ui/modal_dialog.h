@@ -10,7 +10,7 @@
 
 #include <QFrame>
 
-namespace platform {
+namespace ui {
 
 struct DialogAction
 {
@@ -55,4 +55,4 @@ private:
     bool _finished = false;
 };
 
-} // namespace platform
+} // namespace ui

@@ -6,7 +6,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-namespace platform {
+namespace ui {
 
 NavigationStack::NavigationStack(QWidget *parent) : QWidget(parent), _layout(new QStackedLayout(this))
 {
@@ -31,7 +31,6 @@ void NavigationStack::push(Screen *screen)
     _pages.append({page, guarded, bar});
     _layout->addWidget(page);
     _showTop();
-    Q_EMIT screensChanged();
 }
 
 void NavigationStack::close(const QPointer<Screen> &screen)
@@ -49,7 +48,6 @@ void NavigationStack::close(const QPointer<Screen> &screen)
             page->deleteLater();
         }
         _showTop();
-        Q_EMIT screensChanged();
         return;
     }
 }
@@ -93,4 +91,4 @@ void NavigationStack::_showTop()
     page->setFocus(Qt::OtherFocusReason);
 }
 
-} // namespace platform
+} // namespace ui

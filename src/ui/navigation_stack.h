@@ -6,7 +6,7 @@
 
 class QStackedLayout;
 
-namespace platform {
+namespace ui {
 
 class Screen;
 class TitleBar;
@@ -33,9 +33,6 @@ public:
     // The stack that holds this widget, or none.
     static NavigationStack *of(const QWidget *widget);
 
-Q_SIGNALS:
-    void screensChanged();
-
 private:
     struct Page
     {
@@ -49,4 +46,4 @@ private:
     QList<Page> _pages;
 };
 
-} // namespace platform
+} // namespace ui

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace platform {
+namespace ui {
 
 OutlinedLineEdit::OutlinedLineEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -57,9 +57,4 @@ QString OutlinedField::text() const
     return _edit->text();
 }
 
-QString OutlinedField::label() const
-{
-    return _label->text();
-}
-
-} // namespace platform
+} // namespace ui

@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace platform {
+namespace ui {
 
 // A single-line text field drawn with an outlined border in the palette's colours; the outline turns to
 // the highlight colour while the field has the keyboard focus.
@@ -28,11 +28,10 @@ public:
 
     OutlinedLineEdit *lineEdit() const { return _edit; }
     QString text() const;
-    QString label() const;
 
 private:
     QLabel *_label;
     OutlinedLineEdit *_edit;
 };
 
-} // namespace platform
+} // namespace ui

@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 
-namespace platform {
+namespace ui {
 
 Screen::Screen(QWidget *parent) : QWidget(parent)
 {}
@@ -19,4 +19,4 @@ void Screen::addTitleAction(QAbstractButton *button)
     _titleActions.append(button);
 }
 
-} // namespace platform
+} // namespace ui

@@ -6,7 +6,7 @@
 
 class QAbstractButton;
 
-namespace platform {
+namespace ui {
 
 class NavigationStack;
 
@@ -35,4 +35,4 @@ private:
     QList<QAbstractButton *> _titleActions;
 };
 
-} // namespace platform
+} // namespace ui

@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace platform {
+namespace ui {
 
 // A change of state that arrived after its screen was closed.
 class ScreenClosedError : public std::logic_error
@@ -27,8 +27,6 @@ public:
     explicit ScreenState(Screen *screen) : _screen(screen) {}
     virtual ~ScreenState() = default;
 
-    bool mounted() const { return !_screen.isNull(); }
-
 protected:
     // Applies a change, then rebuilds the screen; throws ScreenClosedError once the screen is gone.
     void setState(const std::function<void()> &change)
@@ -46,4 +44,4 @@ private:
     QPointer<Screen> _screen;
 };
 
-} // namespace platform
+} // namespace ui

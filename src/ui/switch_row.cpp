@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
-namespace platform {
+namespace ui {
 
 SwitchRow::SwitchRow(const QString &title, QWidget *parent) : QAbstractButton(parent)
 {
@@ -87,4 +87,4 @@ void SwitchRow::paintEvent(QPaintEvent *)
     }
 }
 
-} // namespace platform
+} // namespace ui

@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-namespace platform {
+namespace ui {
 
 // A list row with a title, a subtitle and a switch at its right end. The whole row works as the switch,
 // but it never moves by itself: a click asks for the other position (switchRequested), and the row shows
@@ -32,4 +32,4 @@ private:
     QString _subtitle;
 };
 
-} // namespace platform
+} // namespace ui

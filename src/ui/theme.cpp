@@ -4,10 +4,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-namespace platform::theme {
+namespace ui::theme {
 
 namespace {
-bool darkActive = false;
 
 // Every role of every group set explicitly, so nothing is left for the platform theme to fill in and a
 // change of the system's colours cannot reach into ours.
@@ -84,13 +83,7 @@ void apply(bool dark)
 {
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStringLiteral("Fusion"));
-    darkActive = dark;
     QApplication::setPalette(dark ? darkPalette() : lightPalette());
 }
 
-bool isDark()
-{
-    return darkActive;
-}
-
-} // namespace platform::theme
+} // namespace ui::theme

@@ -4,13 +4,12 @@
 
 // The game's two looks: Fusion everywhere, Fusion's own light palette, and a dark palette of ours.
 // The operating system's light or dark setting is never followed.
-namespace platform::theme {
+namespace ui::theme {
 
 QPalette lightPalette();
 QPalette darkPalette();
 
 // Sets the Fusion style (once) and the palette of the whole application; every widget follows at once.
 void apply(bool dark);
-bool isDark();
 
-} // namespace platform::theme
+} // namespace ui::theme

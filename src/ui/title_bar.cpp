@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace platform {
+namespace ui {
 
 TitleBar::TitleBar(const QString &title, bool withBack, const QList<QAbstractButton *> &actions, QWidget *parent)
     : QWidget(parent)
@@ -58,4 +58,4 @@ void TitleBar::paintEvent(QPaintEvent *)
     painter.drawLine(rect().bottomLeft(), rect().bottomRight());
 }
 
-} // namespace platform
+} // namespace ui

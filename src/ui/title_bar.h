@@ -5,7 +5,7 @@
 class QLabel;
 class QAbstractButton;
 
-namespace platform {
+namespace ui {
 
 class IconButton;
 
@@ -31,4 +31,4 @@ private:
     IconButton *_back = nullptr;
 };
 
-} // namespace platform
+} // namespace ui

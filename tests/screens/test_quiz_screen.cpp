@@ -60,7 +60,7 @@ class TestQuizScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { platform::theme::apply(false); }
+    void cleanup() { ui::theme::apply(false); }
 
     void titleAndHeaderFollowTheMode_data()
     {
@@ -312,7 +312,7 @@ private Q_SLOTS:
         StackWindow window(false);
         window.writeBank(smallBank);
         auto *quiz = window.push(new QuizScreen(QStringLiteral("vs"), QStringLiteral("Ann"), QStringLiteral("Bob"),
-                                                [](bool dark) { platform::theme::apply(dark); }));
+                                                [](bool dark) { ui::theme::apply(dark); }));
         QTRY_COMPARE(rowTexts(quiz), smallBankOpen);
         window.openRow(0, smallBankOpen[0]);
         window.answerRight(QStringLiteral("Paris"));
@@ -324,8 +324,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(child<QAbstractButton>(window.stack(), QStringLiteral("settingsButton")), Qt::LeftButton);
         QVERIFY(qobject_cast<SettingsScreen *>(window.top()));
-        QTest::mouseClick(child<platform::SwitchRow>(window.top(), QStringLiteral("darkModeRow")), Qt::LeftButton);
-        QTRY_VERIFY(platform::theme::isDark());
+        QTest::mouseClick(child<ui::SwitchRow>(window.top(), QStringLiteral("darkModeRow")), Qt::LeftButton);
+        QTRY_VERIFY(gametest::darkThemeShown());
         window.back();
         QCOMPARE(window.top(), quiz);
 

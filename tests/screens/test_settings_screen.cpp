@@ -49,13 +49,13 @@ private Q_SLOTS:
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, row->height() / 2));
         QTRY_COMPARE(row->subtitle(), QStringLiteral("Enabled"));
         QVERIFY(row->isOn());
-        QTRY_VERIFY(platform::theme::isDark());
+        QTRY_VERIFY(gametest::darkThemeShown());
         QCOMPARE(_fixture->top()->title(), QStringLiteral("Settings"));
         QCOMPARE(_fixture->savedPreferences().value(QStringLiteral("brainvale.darkMode")), QJsonValue(true));
 
         QTest::keyClick(row, Qt::Key_Space);
         QTRY_COMPARE(row->subtitle(), QStringLiteral("Disabled"));
-        QTRY_VERIFY(!platform::theme::isDark());
+        QTRY_VERIFY(!gametest::darkThemeShown());
         QCOMPARE(_fixture->savedPreferences().value(QStringLiteral("brainvale.darkMode")), QJsonValue(false));
     }
 
@@ -63,11 +63,11 @@ private Q_SLOTS:
     {
         testsupport::TempAppDir dir;
         QList<bool> calls;
-        platform::NavigationStack stack;
+        ui::NavigationStack stack;
         auto *screen = new SettingsScreen([&](bool value) { calls << value; });
         stack.push(screen);
         stack.show();
-        auto *row = screen->findChild<platform::SwitchRow *>(QStringLiteral("darkModeRow"));
+        auto *row = screen->findChild<ui::SwitchRow *>(QStringLiteral("darkModeRow"));
         QTest::qWait(10);
         QTest::mouseClick(row, Qt::LeftButton);
         QTest::mouseClick(row, Qt::LeftButton);
@@ -79,15 +79,12 @@ private Q_SLOTS:
         // The stored flag, the switch and the last call agree on the last position chosen.
         QCOMPARE(store->readBool(QStringLiteral("darkMode")), std::optional<bool>(calls.last()));
         QCOMPARE(row->isOn(), calls.last());
-        stack.close(QPointer<platform::Screen>(screen));
+        stack.close(QPointer<ui::Screen>(screen));
         PreferencesStore::resetForTesting();
     }
 
 private:
-    platform::SwitchRow *darkModeRow()
-    {
-        return _fixture->top()->findChild<platform::SwitchRow *>(QStringLiteral("darkModeRow"));
-    }
+    ui::SwitchRow *darkModeRow() { return _fixture->top()->findChild<ui::SwitchRow *>(QStringLiteral("darkModeRow")); }
 
     std::unique_ptr<gametest::Game> _fixture;
 };

@@ -42,10 +42,10 @@ private Q_SLOTS:
             _fixture->writePreferencesFile(stored);
         MyApp *app = _fixture->start();
         QCOMPARE(app->isDarkMode, dark);
-        QCOMPARE(platform::theme::isDark(), dark);
+        QCOMPARE(gametest::darkThemeShown(), dark);
         // The palette is in place before the window exists, so its first frame already has the theme.
         QCOMPARE(QApplication::palette().color(QPalette::Window),
-                 (dark ? platform::theme::darkPalette() : platform::theme::lightPalette()).color(QPalette::Window));
+                 (dark ? ui::theme::darkPalette() : ui::theme::lightPalette()).color(QPalette::Window));
         QCOMPARE(looksDark(app), dark);
         QCOMPARE(app->navigationStack()->top()->title(), QStringLiteral("Brainvale"));
     }
@@ -54,13 +54,13 @@ private Q_SLOTS:
     {
         _fixture = std::make_unique<gametest::Game>();
         _fixture->start();
-        QVERIFY(!platform::theme::isDark());
+        QVERIFY(!gametest::darkThemeShown());
         QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
                           Qt::LeftButton);
-        auto *row = _fixture->top()->findChild<platform::SwitchRow *>(QStringLiteral("darkModeRow"));
+        auto *row = _fixture->top()->findChild<ui::SwitchRow *>(QStringLiteral("darkModeRow"));
         QTest::qWait(10);
         QTest::mouseClick(row, Qt::LeftButton);
-        QTRY_VERIFY(platform::theme::isDark());
+        QTRY_VERIFY(gametest::darkThemeShown());
         QTRY_VERIFY(looksDark(_fixture->app()));
 
         // Second start against the same directory.
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(again->isDarkMode);
         QVERIFY(looksDark(again));
         QTest::mouseClick(again->findChild<QAbstractButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
-        QTRY_VERIFY(_fixture->top()->findChild<platform::SwitchRow *>(QStringLiteral("darkModeRow"))->isOn());
+        QTRY_VERIFY(_fixture->top()->findChild<ui::SwitchRow *>(QStringLiteral("darkModeRow"))->isOn());
     }
 
     void aSwitchKeepsEveryScreenOnTheStack()
@@ -77,22 +77,22 @@ private Q_SLOTS:
         _fixture->start();
         QTest::mouseClick(_fixture->top()->findChild<QPushButton *>(QStringLiteral("singlePlayerButton")),
                           Qt::LeftButton);
-        platform::Screen *quiz = _fixture->top();
+        ui::Screen *quiz = _fixture->top();
         auto *search = quiz->findChild<QLineEdit *>(QStringLiteral("searchField"));
         QVERIFY(search);
         QTest::keyClicks(search, QStringLiteral("river"));
-        const QList<platform::Screen *> before = _fixture->stack()->screens();
+        const QList<ui::Screen *> before = _fixture->stack()->screens();
         QTest::mouseClick(
             _fixture->stack()->titleBarOf(quiz)->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
             Qt::LeftButton);
-        platform::Screen *settings = _fixture->top();
+        ui::Screen *settings = _fixture->top();
         QCOMPARE(settings->title(), QStringLiteral("Settings"));
         QTest::qWait(10);
-        QTest::mouseClick(settings->findChild<platform::SwitchRow *>(QStringLiteral("darkModeRow")), Qt::LeftButton);
-        QTRY_VERIFY(platform::theme::isDark());
-        QCOMPARE(_fixture->stack()->screens(), before + QList<platform::Screen *>{settings});
+        QTest::mouseClick(settings->findChild<ui::SwitchRow *>(QStringLiteral("darkModeRow")), Qt::LeftButton);
+        QTRY_VERIFY(gametest::darkThemeShown());
+        QCOMPARE(_fixture->stack()->screens(), before + QList<ui::Screen *>{settings});
         QCOMPARE(search->text(), QStringLiteral("river"));
-        QTRY_COMPARE(quiz->palette().color(QPalette::Window), platform::theme::darkPalette().color(QPalette::Window));
+        QTRY_COMPARE(quiz->palette().color(QPalette::Window), ui::theme::darkPalette().color(QPalette::Window));
         // Both writes of the switch store the same flag.
         QCOMPARE(_fixture->savedPreferences().value(QStringLiteral("brainvale.darkMode")), QJsonValue(true));
     }

@@ -14,6 +14,7 @@
 #include "ui/icons.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigation_stack.h"
+#include "ui/theme.h"
 #include "ui/title_bar.h"
 
 #include <QAbstractItemView>
@@ -41,16 +42,16 @@ using bankfixture::standardTable;
 using bankfixture::untypedTable;
 
 // The dialog that is open now in this window (one that has closed may linger until it is deleted).
-inline platform::ModalDialog *openDialog(const QWidget *window)
+inline ui::ModalDialog *openDialog(const QWidget *window)
 {
-    for (auto *d : window->findChildren<platform::ModalDialog *>())
+    for (auto *d : window->findChildren<ui::ModalDialog *>())
         if (d->isVisible())
             return d;
     return nullptr;
 }
 
 // The action button with this text in a dialog.
-inline QPushButton *dialogButton(const platform::ModalDialog *dialog, const QString &text)
+inline QPushButton *dialogButton(const ui::ModalDialog *dialog, const QString &text)
 {
     if (!dialog)
         return nullptr;
@@ -58,6 +59,12 @@ inline QPushButton *dialogButton(const platform::ModalDialog *dialog, const QStr
         if (button->text() == text)
             return button;
     return nullptr;
+}
+
+// Whether the whole application shows the dark palette now.
+inline bool darkThemeShown()
+{
+    return QApplication::palette() == ui::theme::darkPalette();
 }
 
 // The bank most games are played with: three open questions, in id order, and one completed question.
@@ -192,7 +199,7 @@ public:
         forgetPreferences();
     }
 
-    virtual platform::NavigationStack *stack() const = 0;
+    virtual ui::NavigationStack *stack() const = 0;
     const testsupport::TempAppDir &dir() const { return _dir; }
 
     void writeBank(const QList<BankRow> &rows, const QString &table = standardTable)
@@ -204,13 +211,13 @@ public:
         }
     }
 
-    platform::Screen *top() const { return stack()->top(); }
+    ui::Screen *top() const { return stack()->top(); }
     QuizScreen *quiz() const { return qobject_cast<QuizScreen *>(top()); }
     QuestionScreen *question() const { return qobject_cast<QuestionScreen *>(top()); }
 
     void back()
     {
-        platform::TitleBar *bar = stack()->titleBarOf(top());
+        ui::TitleBar *bar = stack()->titleBarOf(top());
         QVERIFY(bar && bar->backButton());
         QTest::mouseClick(bar->backButton(), Qt::LeftButton);
     }
@@ -279,7 +286,7 @@ public:
         _app.reset();
     }
 
-    platform::NavigationStack *stack() const override { return _app->navigationStack(); }
+    ui::NavigationStack *stack() const override { return _app->navigationStack(); }
 
     void startSingle()
     {
@@ -291,7 +298,7 @@ public:
     {
         QTest::mouseClick(child<QPushButton>(top(), QStringLiteral("vsButton")), Qt::LeftButton);
         for (const QString &name : {name1, name2}) {
-            platform::ModalDialog *dialog = nullptr;
+            ui::ModalDialog *dialog = nullptr;
             QTRY_VERIFY((dialog = this->dialog()));
             auto *field = child<QLineEdit>(dialog, QStringLiteral("playerNameField"));
             QVERIFY(field);
@@ -309,7 +316,7 @@ public:
     MyApp *app() const { return _app.get(); }
 
     // The dialog that is open now, if any.
-    platform::ModalDialog *dialog() const { return openDialog(_app.get()); }
+    ui::ModalDialog *dialog() const { return openDialog(_app.get()); }
 
     void writePreferencesFile(const QByteArray &bytes)
     {
@@ -334,7 +341,7 @@ private:
 };
 
 // A screen to lie at the bottom, so that the screens above it have a back control.
-class BottomScreen : public platform::Screen
+class BottomScreen : public ui::Screen
 {
 public:
     QString title() const override { return QStringLiteral("Bottom"); }
@@ -348,7 +355,7 @@ public:
     {
         auto *column = new QVBoxLayout(&_window);
         column->setContentsMargins(0, 0, 0, 0);
-        _stack = new platform::NavigationStack(&_window);
+        _stack = new ui::NavigationStack(&_window);
         column->addWidget(_stack);
         if (withBottom)
             _stack->push(new BottomScreen);
@@ -361,7 +368,7 @@ public:
 
     ~StackWindow() override { settleSteps(); }
 
-    platform::NavigationStack *stack() const override { return _stack; }
+    ui::NavigationStack *stack() const override { return _stack; }
 
     template <typename S>
     S *push(S *screen)
@@ -372,7 +379,7 @@ public:
 
 private:
     QWidget _window;
-    platform::NavigationStack *_stack;
+    ui::NavigationStack *_stack;
 };
 
 } // namespace gametest

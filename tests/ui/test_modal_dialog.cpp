@@ -20,14 +20,13 @@ struct OpenDialog
 QCoro::Task<void> openAndRecord(QWidget *host, QWidget *content, std::shared_ptr<OpenDialog> record)
 {
     // GCC 12 cannot take a braced list inside a co_await expression: build it first.
-    const QList<platform::DialogAction> actions{{QStringLiteral("Cancel"), QStringLiteral("cancel")},
-                                                {QStringLiteral("OK"), QStringLiteral("ok")}};
-    record->result =
-        co_await platform::ModalDialog::open(host, QStringLiteral("Enter Player 1 Name"), content, actions);
+    const QList<ui::DialogAction> actions{{QStringLiteral("Cancel"), QStringLiteral("cancel")},
+                                          {QStringLiteral("OK"), QStringLiteral("ok")}};
+    record->result = co_await ui::ModalDialog::open(host, QStringLiteral("Enter Player 1 Name"), content, actions);
     record->done = true;
 }
 
-QPushButton *actionButton(platform::ModalDialog *dialog, const QString &text)
+QPushButton *actionButton(ui::ModalDialog *dialog, const QString &text)
 {
     for (auto *button : dialog->findChildren<QPushButton *>(QStringLiteral("dialogAction")))
         if (button->text() == text)
@@ -51,10 +50,10 @@ private Q_SLOTS:
         _window->resize(640, 480);
         _window->show();
         QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
-        _field = new platform::OutlinedLineEdit;
+        _field = new ui::OutlinedLineEdit;
         _record = std::make_shared<OpenDialog>();
         platform::startDetached(openAndRecord(_window.get(), _field, _record));
-        _dialog = _window->findChild<platform::ModalDialog *>();
+        _dialog = _window->findChild<ui::ModalDialog *>();
         QVERIFY(_dialog);
     }
     void cleanup() { _window.reset(); }
@@ -82,7 +81,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(_record->done);
         QCOMPARE(_record->result, expected);
-        QTRY_VERIFY(!_window->findChild<platform::ModalDialog *>());
+        QTRY_VERIFY(!_window->findChild<ui::ModalDialog *>());
     }
 
     void aClickOnTheCardOrEnterInTheFieldConfirmsNothing()
@@ -124,8 +123,8 @@ private Q_SLOTS:
 private:
     std::unique_ptr<QWidget> _window;
     QPushButton *_outside = nullptr;
-    platform::OutlinedLineEdit *_field = nullptr;
-    platform::ModalDialog *_dialog = nullptr;
+    ui::OutlinedLineEdit *_field = nullptr;
+    ui::ModalDialog *_dialog = nullptr;
     std::shared_ptr<OpenDialog> _record;
 };
 

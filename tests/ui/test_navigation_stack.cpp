@@ -11,20 +11,20 @@
 #include <QVBoxLayout>
 
 namespace {
-class PlainScreen : public platform::Screen
+class PlainScreen : public ui::Screen
 {
 public:
     explicit PlainScreen(QString title, bool withField = false) : _title(std::move(title))
     {
         auto *column = new QVBoxLayout(this);
         if (withField) {
-            field = new platform::OutlinedField(QStringLiteral("Name"), this);
+            field = new ui::OutlinedField(QStringLiteral("Name"), this);
             column->addWidget(field);
         }
     }
     QString title() const override { return _title; }
     using Screen::addTitleAction;
-    platform::OutlinedField *field = nullptr;
+    ui::OutlinedField *field = nullptr;
 
 private:
     QString _title;
@@ -40,7 +40,7 @@ private Q_SLOTS:
     {
         _window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(_window.get());
-        _stack = new platform::NavigationStack(_window.get());
+        _stack = new ui::NavigationStack(_window.get());
         layout->addWidget(_stack);
         _window->resize(600, 400);
         _window->show();
@@ -68,7 +68,7 @@ private Q_SLOTS:
         auto *next = new PlainScreen(QStringLiteral("Next"));
         _stack->push(home);
         _stack->push(next);
-        QPointer<platform::Screen> watched(next);
+        QPointer<ui::Screen> watched(next);
         QTest::mouseClick(_stack->titleBarOf(next)->backButton(), Qt::LeftButton);
         QCOMPARE(_stack->top(), home);
         QTRY_VERIFY(watched.isNull());
@@ -83,13 +83,13 @@ private Q_SLOTS:
         _stack->push(home);
         _stack->push(quiz);
         _stack->push(question);
-        QPointer<platform::Screen> gone(question);
+        QPointer<ui::Screen> gone(question);
         _stack->close(gone);
         QTRY_VERIFY(gone.isNull());
         // A late close of the same screen must not take the quiz screen with it.
         _stack->close(gone);
-        _stack->close(QPointer<platform::Screen>(question));
-        QCOMPARE(_stack->screens(), (QList<platform::Screen *>{home, quiz}));
+        _stack->close(QPointer<ui::Screen>(question));
+        QCOMPARE(_stack->screens(), (QList<ui::Screen *>{home, quiz}));
         QCOMPARE(_stack->top(), quiz);
     }
 
@@ -101,8 +101,8 @@ private Q_SLOTS:
         _stack->push(home);
         _stack->push(middle);
         _stack->push(top);
-        _stack->close(QPointer<platform::Screen>(middle));
-        QCOMPARE(_stack->screens(), (QList<platform::Screen *>{home, top}));
+        _stack->close(QPointer<ui::Screen>(middle));
+        QCOMPARE(_stack->screens(), (QList<ui::Screen *>{home, top}));
         QVERIFY(top->isVisible());
     }
 
@@ -121,8 +121,8 @@ private Q_SLOTS:
     void titleActionsAreNamedAndSitAtTheRight()
     {
         auto *home = new PlainScreen(QStringLiteral("Home"));
-        auto *gear = new platform::IconButton(platform::IconKind::Settings, QStringLiteral("Settings"));
-        auto *info = new platform::IconButton(platform::IconKind::Info, QStringLiteral("About"));
+        auto *gear = new ui::IconButton(ui::IconKind::Settings, QStringLiteral("Settings"));
+        auto *info = new ui::IconButton(ui::IconKind::Info, QStringLiteral("About"));
         home->addTitleAction(gear);
         home->addTitleAction(info);
         _stack->push(home);
@@ -136,7 +136,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QWidget> _window;
-    platform::NavigationStack *_stack = nullptr;
+    ui::NavigationStack *_stack = nullptr;
 };
 
 QTEST_MAIN(TestNavigationStack)

@@ -21,8 +21,8 @@ private Q_SLOTS:
     {
         QFETCH(int, group);
         const auto g = static_cast<QPalette::ColorGroup>(group);
-        const QPalette dark = platform::theme::darkPalette();
-        const QPalette light = platform::theme::lightPalette();
+        const QPalette dark = ui::theme::darkPalette();
+        const QPalette light = ui::theme::lightPalette();
         // Text on its background differs clearly in lightness; disabled text is dimmer than enabled text.
         const auto contrast = [&](QPalette::ColorRole fg, QPalette::ColorRole bg) {
             return qAbs(dark.color(g, fg).lightness() - dark.color(g, bg).lightness());
@@ -38,21 +38,20 @@ private Q_SLOTS:
     void applyingAThemeReachesExistingWidgets()
     {
         QWidget widget;
-        platform::theme::apply(true);
+        ui::theme::apply(true);
         QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
-        QTRY_COMPARE(widget.palette().color(QPalette::Window), platform::theme::darkPalette().color(QPalette::Window));
-        platform::theme::apply(false);
-        QTRY_COMPARE(widget.palette().color(QPalette::Window), platform::theme::lightPalette().color(QPalette::Window));
-        QVERIFY(!platform::theme::isDark());
+        QTRY_COMPARE(widget.palette().color(QPalette::Window), ui::theme::darkPalette().color(QPalette::Window));
+        ui::theme::apply(false);
+        QTRY_COMPARE(widget.palette().color(QPalette::Window), ui::theme::lightPalette().color(QPalette::Window));
     }
 
     void theLightThemeIsFusionsOwn()
     {
-        platform::theme::apply(false);
+        ui::theme::apply(false);
         const QPalette standard = QApplication::style()->standardPalette();
         for (auto role :
              {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Button, QPalette::Highlight})
-            QCOMPARE(platform::theme::lightPalette().color(role), standard.color(role));
+            QCOMPARE(ui::theme::lightPalette().color(role), standard.color(role));
     }
 };
 
