@@ -1,8 +1,11 @@
 #include "platform/detached.h"
 
 #include "platform/errors.h"
+#include "platform/shared_outcome.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -24,19 +27,46 @@ void report(const QString &failure)
     std::fflush(stderr);
 }
 
+int unfinished = 0;
+
+// Completed when the last unfinished step ends; made by the first settle that has to wait.
+std::shared_ptr<SharedOutcome<bool>> &idle()
+{
+    static std::shared_ptr<SharedOutcome<bool>> outcome;
+    return outcome;
+}
+
 QCoro::Task<void> guarded(QCoro::Task<void> task)
 {
+    ++unfinished;
     try {
         co_await task;
     } catch (...) {
         report(describeException(std::current_exception()));
     }
+    if (--unfinished == 0 && idle())
+        std::exchange(idle(), nullptr)->setValue(true);
 }
 } // namespace
 
 void startDetached(QCoro::Task<void> &&task)
 {
     guarded(std::move(task));
+}
+
+int unfinishedDetachedSteps()
+{
+    return unfinished;
+}
+
+QCoro::Task<void> settleDetachedForTesting()
+{
+    while (unfinished > 0) {
+        if (!idle())
+            idle() = std::make_shared<SharedOutcome<bool>>();
+        const std::shared_ptr<SharedOutcome<bool>> waiting = idle();
+        co_await waiting->wait();
+    }
 }
 
 void setFailureReporter(FailureReporter newReporter)

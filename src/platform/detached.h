@@ -17,6 +17,12 @@ void startDetached(QCoro::Task<T> &&task)
     startDetached([](QCoro::Task<T> t) -> QCoro::Task<void> { co_await t; }(std::move(task)));
 }
 
+// How many steps started with startDetached have not finished yet.
+int unfinishedDetachedSteps();
+
+// Tests: completes once no detached step is unfinished, those started while it waits included.
+QCoro::Task<void> settleDetachedForTesting();
+
 // Tests observe what is reported; an empty function restores standard error.
 using FailureReporter = std::function<void(const QString &failure)>;
 void setFailureReporter(FailureReporter reporter);

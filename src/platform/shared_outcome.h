@@ -28,17 +28,10 @@ public:
     void setValue(T value) { _finish({std::move(value), {}}); }
     void setError(std::exception_ptr error) { _finish({std::nullopt, std::move(error)}); }
 
-    QCoro::Task<T> wait() const
-    {
-        const QFuture<detail::WorkOutcome<T>> future = _promise.future();
-        const detail::WorkOutcome<T> outcome = co_await future;
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-        co_return *outcome.value;
-    }
+    QCoro::Task<T> wait() const { return awaitOutcome(_promise.future()); }
 
 private:
-    void _finish(detail::WorkOutcome<T> outcome)
+    void _finish(Outcome<T> outcome)
     {
         if (_done)
             return;
@@ -47,7 +40,7 @@ private:
         _promise.finish();
     }
 
-    mutable QPromise<detail::WorkOutcome<T>> _promise;
+    mutable QPromise<Outcome<T>> _promise;
     bool _done = false;
 };
 

@@ -50,7 +50,7 @@ ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content
 {
     setObjectName(QStringLiteral("modalDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    _result.reportStarted();
+    _result.start();
 
     _card->setObjectName(QStringLiteral("dialogCard"));
     _card->setFocusPolicy(Qt::ClickFocus);
@@ -107,8 +107,8 @@ ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content
 ModalDialog::~ModalDialog()
 {
     if (!_finished) {
-        _result.reportResult(std::optional<QString>());
-        _result.reportFinished();
+        _result.addResult(std::optional<QString>());
+        _result.finish();
     }
 }
 
@@ -117,8 +117,8 @@ void ModalDialog::finish(const std::optional<QString> &result)
     if (_finished)
         return;
     _finished = true;
-    _result.reportResult(result);
-    _result.reportFinished();
+    _result.addResult(result);
+    _result.finish();
     hide();
     if (parentWidget())
         parentWidget()->removeEventFilter(this);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QFutureInterface>
 #include <QList>
+#include <QPromise>
 #include <QString>
 #include <QWidget>
 
@@ -51,7 +51,7 @@ private:
 
     QString _title;
     QFrame *_card;
-    QFutureInterface<std::optional<QString>> _result;
+    QPromise<std::optional<QString>> _result;
     bool _finished = false;
 };
 

@@ -93,7 +93,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!_fixture->dialog());
         if (!quizOpens) {
             QTRY_VERIFY(!_fixture->dialog());
-            QTest::qWait(20);
+            gametest::drainDatabase();
             QCOMPARE(_fixture->stack()->screens().size(), 1);
             return;
         }

@@ -31,7 +31,7 @@ private Q_SLOTS:
                  QStringLiteral("Incorrect.\nThe correct answer is:\nMars"));
         // A wrong answer changes nothing else: the field keeps the text and the screen stays.
         QCOMPARE(child<QLineEdit>(game.question(), QStringLiteral("answerField"))->text(), QStringLiteral("Venus"));
-        QTest::qWait(20);
+        drainDatabase();
         QVERIFY(game.question());
 
         game.answerRight(QStringLiteral("  mars "));
@@ -137,7 +137,7 @@ private Q_SLOTS:
                  QStringLiteral("Incorrect.\nThe correct answer is:\nMars"));
         game.back();
         QCOMPARE(game.top(), quiz);
-        QTest::qWait(20);
+        drainDatabase();
         QCOMPARE(scoreLine->text(), scoreLines[1]);
         QCOMPARE(turnLine->text(), turnLines[1]);
         QCOMPARE(rowTexts(quiz).size(), 2);

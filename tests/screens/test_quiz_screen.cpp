@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(lineText(window.question(), QStringLiteral("questionText")), smallBankOpen[1]);
         // The question screen does not take the focus into its field by itself.
         QVERIFY(QApplication::focusWidget() != child<QLineEdit>(window.question(), QStringLiteral("answerField")));
-        QTest::qWait(20);
+        drainDatabase();
         QCOMPARE(window.stack()->screens().size(), 3);
     }
 

@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
                           Qt::LeftButton);
         auto *row = darkModeRow();
-        QTest::qWait(10);
+        testsupport::awaitTask(platform::settleDetachedForTesting());
         // The title side of the row works as the switch as well as the switch itself.
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, row->height() / 2));
         QTRY_COMPARE(row->subtitle(), QStringLiteral("Enabled"));
@@ -68,7 +68,7 @@ private Q_SLOTS:
         stack.push(screen);
         stack.show();
         auto *row = screen->findChild<ui::SwitchRow *>(QStringLiteral("darkModeRow"));
-        QTest::qWait(10);
+        testsupport::awaitTask(platform::settleDetachedForTesting());
         QTest::mouseClick(row, Qt::LeftButton);
         QTest::mouseClick(row, Qt::LeftButton);
         // Quick changes are carried out in order, each with its own write and call.

@@ -58,7 +58,8 @@ private Q_SLOTS:
         QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
                           Qt::LeftButton);
         auto *row = _fixture->top()->findChild<ui::SwitchRow *>(QStringLiteral("darkModeRow"));
-        QTest::qWait(10);
+        // The row shows the stored position once its load has come back.
+        testsupport::awaitTask(platform::settleDetachedForTesting());
         QTest::mouseClick(row, Qt::LeftButton);
         QTRY_VERIFY(gametest::darkThemeShown());
         QTRY_VERIFY(looksDark(_fixture->app()));
@@ -87,7 +88,8 @@ private Q_SLOTS:
             Qt::LeftButton);
         ui::Screen *settings = _fixture->top();
         QCOMPARE(settings->title(), QStringLiteral("Settings"));
-        QTest::qWait(10);
+        // The row shows the stored position once its load has come back.
+        testsupport::awaitTask(platform::settleDetachedForTesting());
         QTest::mouseClick(settings->findChild<ui::SwitchRow *>(QStringLiteral("darkModeRow")), Qt::LeftButton);
         QTRY_VERIFY(gametest::darkThemeShown());
         QCOMPARE(_fixture->stack()->screens(), before + QList<ui::Screen *>{settings});

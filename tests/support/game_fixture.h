@@ -6,10 +6,12 @@
 
 #include "db_helper.h"
 #include "my_app.h"
+#include "platform/detached.h"
 #include "preferences/preferences_store.h"
 #include "screens/question_screen.h"
 #include "screens/quiz_screen.h"
 #include "support/bank_fixture.h"
+#include "support/dialog_finders.h"
 #include "support/test_support.h"
 #include "ui/icons.h"
 #include "ui/modal_dialog.h"
@@ -41,25 +43,8 @@ using bankfixture::runSql;
 using bankfixture::standardTable;
 using bankfixture::untypedTable;
 
-// The dialog that is open now in this window (one that has closed may linger until it is deleted).
-inline ui::ModalDialog *openDialog(const QWidget *window)
-{
-    for (auto *d : window->findChildren<ui::ModalDialog *>())
-        if (d->isVisible())
-            return d;
-    return nullptr;
-}
-
-// The action button with this text in a dialog.
-inline QPushButton *dialogButton(const ui::ModalDialog *dialog, const QString &text)
-{
-    if (!dialog)
-        return nullptr;
-    for (auto *button : dialog->findChildren<QPushButton *>(QStringLiteral("dialogAction")))
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
+using testsupport::dialogButton;
+using testsupport::openDialog;
 
 // Whether the whole application shows the dark palette now.
 inline bool darkThemeShown()
@@ -161,24 +146,21 @@ inline void storeScore(qint64 score)
     testsupport::awaitTask(store->writeInt(QStringLiteral("singleScore"), score));
 }
 
-// Waits until every database step started so far has come back, and then waitMs more: the bank runs its
-// statements one at a time.
-inline void drainDatabase(int waitMs = 1)
+// Waits until every step started so far without being awaited has finished (a load, a search, a reload
+// after an answer), those they started included. For "nothing happens", settle and then look.
+inline void drainDatabase()
 {
-    try {
-        testsupport::awaitTask(DbHelper::getQuestions());
-    } catch (const std::exception &) {
-        // A bank that fails its statements has come back all the same.
-    }
-    QTest::qWait(waitMs);
+    testsupport::awaitTask(platform::settleDetachedForTesting());
 }
 
-// Lets the steps still under way (a reload after an answer, say) come back before a test ends, so that none
-// resumes once the store it holds has been forgotten.
+// Lets every step still under way finish before a test ends, so that none resumes once the store it holds
+// has been forgotten. A prompt still open would hold its step forever: it is dismissed first, as Escape would.
 inline void settleSteps()
 {
-    for (int pass = 0; pass < 3; ++pass)
-        drainDatabase(5);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        for (auto *dialog : window->findChildren<ui::ModalDialog *>())
+            dialog->finish(std::nullopt);
+    drainDatabase();
 }
 
 // Every save finished and the loaded store forgotten: the next request loads it as a new run would.

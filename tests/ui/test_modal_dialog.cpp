@@ -1,4 +1,5 @@
 #include "platform/detached.h"
+#include "support/dialog_finders.h"
 #include "ui/modal_dialog.h"
 #include "ui/outlined_field.h"
 
@@ -26,13 +27,6 @@ QCoro::Task<void> openAndRecord(QWidget *host, QWidget *content, std::shared_ptr
     record->done = true;
 }
 
-QPushButton *actionButton(ui::ModalDialog *dialog, const QString &text)
-{
-    for (auto *button : dialog->findChildren<QPushButton *>(QStringLiteral("dialogAction")))
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
 } // namespace
 
 class TestModalDialog : public QObject
@@ -77,7 +71,7 @@ private Q_SLOTS:
         } else if (how == u"scrim") {
             QTest::mouseClick(_dialog, Qt::LeftButton, {}, QPoint(5, 5));
         } else {
-            QTest::mouseClick(actionButton(_dialog, how), Qt::LeftButton);
+            QTest::mouseClick(testsupport::dialogButton(_dialog, how), Qt::LeftButton);
         }
         QTRY_VERIFY(_record->done);
         QCOMPARE(_record->result, expected);
@@ -91,9 +85,9 @@ private Q_SLOTS:
         QTest::keyClicks(_field, QStringLiteral("Ann"));
         QTest::keyClick(_field, Qt::Key_Return);
         QTest::keyClick(_field, Qt::Key_Enter);
-        QTest::qWait(50);
-        QVERIFY(!_record->done);
+        // A confirmation would have closed the card at once, within the key press.
         QVERIFY(_dialog->isVisible());
+        QVERIFY(!_record->done);
     }
 
     void theFocusStaysInsideWhileOpen()

@@ -106,16 +106,8 @@ QHash<QString, Connection *> &connections()
     return map;
 }
 
-struct OpenOutcome
-{
-    Connection *connection = nullptr;
-    std::exception_ptr error;
-};
-
-struct PendingOpen
-{
-    QFuture<OpenOutcome> future;
-};
+// An open under way: every open of the same path meanwhile awaits the same outcome.
+using PendingOpen = QFuture<Outcome<Connection *>>;
 
 QHash<QString, std::shared_ptr<PendingOpen>> &pendingOpens()
 {
@@ -134,27 +126,18 @@ QCoro::Task<Connection *> openByKey(QString key)
         std::shared_ptr<PendingOpen> pending = pendingOpens().value(key);
         const bool mine = !pending;
         if (mine) {
-            pending = std::make_shared<PendingOpen>();
-            pending->future = QtConcurrent::run(worker(), [key] {
-                OpenOutcome outcome;
-                try {
-                    outcome.connection = openNow(key);
-                } catch (...) {
-                    outcome.error = std::current_exception();
-                }
-                return outcome;
-            });
+            pending = std::make_shared<PendingOpen>(startInBackground(worker(), [key] { return openNow(key); }));
             pendingOpens().insert(key, pending);
         }
-        const OpenOutcome outcome = co_await pending->future;
+        Outcome<Connection *> outcome = co_await *pending;
         if (pendingOpens().value(key) == pending)
             pendingOpens().remove(key);
-        if (outcome.connection) {
-            connections().insert(key, outcome.connection);
-            co_return outcome.connection;
+        if (outcome.value) {
+            connections().insert(key, *outcome.value);
+            co_return *outcome.value;
         }
         if (mine)
-            std::rethrow_exception(outcome.error);
+            outcome.take(); // rethrows the failure of our own open
     }
 }
 
