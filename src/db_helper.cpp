@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/sqlite/edition_upgrade.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +57,47 @@ QCoro::Task<void> prepareWorkingCopy(QString path, OnFailure onFailure)
     }
 }
 
+// Brings a working copy of the game's own bank up to the edition that this build ships, with "newer" the
+// shipped seed: its new questions come in open, the changed texts of the others are taken over, and every
+// "completed" flag stays. Rows the shipped bank has no more (retired questions) and rows a player added under
+// ids of their own are kept. A bank of another family (one a player built) is never touched; the access layer
+// tells the family by the file's application_id, which only the shipped build sets.
+//
+// The first edition (2,100 questions) shipped without that mark. It is recognised by its rows: their number
+// and sums that tie every id to the length of its question and answer. A copy of it to which a player added
+// or changed rows is not recognised, and stays as it is.
+const sql::Upgrade bankUpgrade = {
+    {QStringLiteral("INSERT INTO main.questions (id, question, answer, completed, category) "
+                   "SELECT s.id, s.question, s.answer, 0, s.category FROM newer.questions AS s "
+                   "WHERE NOT EXISTS (SELECT 1 FROM main.questions AS m WHERE m.id = s.id)"),
+    QStringLiteral("UPDATE main.questions AS m SET question = s.question, answer = s.answer, category = s.category "
+                   "FROM newer.questions AS s WHERE s.id = m.id AND (m.question IS NOT s.question "
+                   "OR m.answer IS NOT s.answer OR m.category IS NOT s.category)")},
+    QStringLiteral("SELECT 1 FROM main.questions HAVING count(*) = 2100 AND sum(id) = 2206050 "
+                   "AND sum(id * length(question)) = 147396170 AND sum(id * length(answer)) = 15192819"),
+};
+
+// Before the first open of a run. A failure leaves the working copy as it was; the game plays on with it and
+// tries again in the next run. The seed is read only for a copy of the game's own bank.
+QCoro::Task<void> upgradeWorkingCopy(QString path)
+{
+    const sql::Edition edition = co_await sql::readEdition(path);
+    if (edition.lineage == 0 && edition.version != 0)
+        co_return; // marked, but not as ours
+    QByteArray seed;
+    try {
+        seed = co_await platform::assets::load(seedAssetKey);
+    } catch (...) {
+        co_return; // a missing seed is the copy's to report
+    }
+    try {
+        co_await sql::upgradeFrom(path, seed, bankUpgrade);
+    } catch (...) {
+        platform::console::writeLine(QStringLiteral("Error updating the question bank: ") +
+                                     platform::describeException(std::current_exception()));
+    }
+}
+
 } // namespace
 
 QCoro::Task<QString> DbHelper::getDatabasePath()
@@ -79,11 +121,13 @@ QCoro::Task<sql::Connection *> DbHelper::openDatabaseFromAssets()
     // create an empty file that the copy would take for a working copy. So before the first open of a run
     // the seed is put in place here too. Its failures are not this step's to report: the copy of the
     // listing reports them, and the statement that follows fails on its own.
+    // The same moment brings a copy from an earlier edition of the game's bank up to the shipped one.
     if (!sql::isOpen(path)) {
         try {
             co_await prepareWorkingCopy(path, OnFailure::StayQuiet);
         } catch (...) {
         }
+        co_await upgradeWorkingCopy(path);
     }
     co_return co_await sql::open(path);
 }

@@ -1,11 +1,18 @@
 # The seed question bank: built from its text source by tools/bank_builder and embedded in the data layer
 # as the asset ":/assets/triviaqa3.db". The shipped bank is built with --strict: a warning stops the build.
+#
+# The bank's edition. Raise it by one with every change to assets/questions.tsv that players who already play
+# should get: on its first start, a new build brings a working copy of an older edition up to this one (new
+# questions added, changed texts taken over, progress kept). The first edition, 2,100 questions, carried no
+# number; 2 is the first that does. --shipped marks the bank as the game's own, which players' banks never are.
+set(brainvale_bank_version 2)
 set(brainvale_seed_source ${PROJECT_SOURCE_DIR}/assets/questions.tsv)
 set(brainvale_seed_db ${CMAKE_CURRENT_BINARY_DIR}/seed/triviaqa3.db)
 
 add_custom_command(
     OUTPUT ${brainvale_seed_db}
-    COMMAND bank_builder --strict ${brainvale_seed_source} ${brainvale_seed_db}
+    COMMAND bank_builder --strict --shipped --bank-version ${brainvale_bank_version} ${brainvale_seed_source}
+        ${brainvale_seed_db}
     DEPENDS bank_builder ${brainvale_seed_source}
     COMMENT "Building the seed question bank from assets/questions.tsv"
     VERBATIM)

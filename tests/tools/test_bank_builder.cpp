@@ -179,6 +179,51 @@ private Q_SLOTS:
         QTest::newRow("question with a space at an end")
             << QByteArray("1\tGeography\tWhere? \tHere\n") << false << 1 << warning
             << QStringLiteral("the question starts or ends with white space");
+
+        QTest::newRow("word-count hint too high")
+            << QByteArray("1\tTechnology\tWhat does HTML stand for? (four words)\tHyperText Markup Language\n")
+            << false << 1 << error
+            << QStringLiteral("the question hints at 4 word(s) but the answer \"HyperText Markup Language\" has 3");
+        QTest::newRow("word-count hint too low")
+            << QByteArray("1\tFilm and Television\tWhich Disney film of 1937 came first? (five words)\tSnow White and "
+                          "the Seven Dwarfs\n")
+            << false << 1 << error << QStringLiteral("hints at 5 word(s) but the answer");
+        QTest::newRow("word-count hint in digits")
+            << QByteArray("1\tGeography\tWhat is the capital of Ethiopia? (3 words)\tAddis Ababa\n") << false << 1
+            << error << QStringLiteral("hints at 3 word(s)");
+        QTest::newRow("word-count hint beside another")
+            << QByteArray("1\tHistory\tWho led the Free French? (surname, two words)\tCharles de Gaulle\n") << false
+            << 1 << error << QStringLiteral("hints at 2 word(s)");
+        QTest::newRow("word-count hint of ten")
+            << QByteArray("1\tLiterature\tWhich long title? (ten words)\ta b c d e f g h i\n")
+            << false << 1 << error << QStringLiteral("hints at 10 word(s)");
+        QTest::newRow("letter-count hint")
+            << QByteArray("1\tNature\tWhich bird hoots? (five letters)\towl\n") << false << 1 << error
+            << QStringLiteral("the question hints at 5 letter(s) but the answer \"owl\" has 3");
+        QTest::newRow("letter-count hint in digits")
+            << QByteArray("1\tNature\tWhich bird hoots? (4 letters)\towl\n") << false << 1 << error
+            << QStringLiteral("hints at 4 letter(s)");
+        QTest::newRow("thousands separator")
+            << QByteArray("1\tMathematics\tHow many feet are in a mile? (in digits)\t5,280\n") << false << 1 << error
+            << QStringLiteral("the number \"5,280\" in the answer has a thousands separator");
+        QTest::newRow("thousands separator before a unit")
+            << QByteArray("1\tGeography\tHow high is it?\t8,849 metres\n") << false << 1 << error
+            << QStringLiteral("the number \"8,849\" in the answer has a thousands separator");
+        QTest::newRow("decimal without its zero")
+            << QByteArray("1\tMathematics\tWhat is 3/4 as a decimal?\t.75\n") << false << 1 << error
+            << QStringLiteral("the number \".75\" in the answer starts with a point");
+        QTest::newRow("minus sign not asked for")
+            << QByteArray("1\tMathematics\tWhat is the square of the imaginary unit i?\t-1\n") << false << 1 << error
+            << QStringLiteral("the answer \"-1\" has a minus sign that the question does not ask for");
+        QTest::newRow("typographic minus not asked for")
+            << QByteArray("1\tScience\tAt what temperature do the two scales agree?\t\xe2\x88\x92" "40\n") << false
+            << 1 << error << QStringLiteral("has a minus sign that the question does not ask for");
+        QTest::newRow("answer given away by its question")
+            << QByteArray("1\tGeography\tWhat is the capital city of Mexico? (two words)\tMexico City\n") << false
+            << 1 << error << QStringLiteral("every word of the answer \"Mexico City\" stands in the question");
+        QTest::newRow("answer given away in another case")
+            << QByteArray("1\tNature\tA seahorse is a type of what: Fish, mammal or mollusc?\tfish\n") << false << 1
+            << error << QStringLiteral("every word of the answer \"fish\" stands in the question");
     }
 
     void findings()
@@ -235,6 +280,43 @@ private Q_SLOTS:
         QTest::newRow("same answer in another category")
             << afterGood("2\tHistory\tWhich city became the capital of Australia in 1913?\tCanberra\n") << false << 2;
         QTest::newRow("own categories") << QByteArray("1\tMy Family\tWhere was Grandma born?\tLeeds\n") << true << 1;
+        QTest::newRow("word-count hints that agree")
+            << QByteArray("1\tGeography\tWhat is the capital of Ethiopia? (two words)\tAddis Ababa\n"
+                          "2\tLiterature\tWho wrote Ulysses? (one word, without 'James')\tJoyce\n"
+                          "3\tHistory\tWho led the Free French? (2 words)\tde Gaulle\n")
+            << false << 3;
+        QTest::newRow("hyphenated answer is one word")
+            << QByteArray("1\tLanguage and Words\tWhat is a short-sleeved collarless top called? (one word)\t"
+                          "T-shirt\n")
+            << false << 1;
+        QTest::newRow("letters counted without blanks")
+            << QByteArray("1\tGeography\tWhich city is called the Big Apple? (seven letters)\tNew York\n") << false
+            << 1;
+        QTest::newRow("plain numbers") << QByteArray("1\tMathematics\tHow many feet are in a mile? (in digits)\t5280\n"
+                                                     "2\tMathematics\tWhat is 3/4 as a decimal?\t0.75\n"
+                                                     "3\tHistory\tIn which year did it end?\t1945\n")
+                                       << false << 3;
+        const QStringList negativeWords = {QStringLiteral("minus"), QStringLiteral("negative"),
+                                           QStringLiteral("below zero"), QStringLiteral("with its sign"),
+                                           QStringLiteral("the sign")};
+        for (const QString &words : negativeWords) {
+            QTest::addRow("minus sign asked for with \"%s\"", qPrintable(words))
+                << QByteArray("1\tScience\tWhat is absolute zero in Celsius, " + words.toUtf8() +
+                              "? (in digits)\t-273\n")
+                << false << 1;
+        }
+        QTest::newRow("sum that names its digits")
+            << QByteArray("1\tMathematics\tWhat is the mode of 2, 3, 3, 5 and 3?\t3\n") << false << 1;
+        QTest::newRow("answer with a word of its own")
+            << QByteArray("1\tGeography\tWhat is the capital city of Mexico?\tCiudad de Mexico\n") << false << 1;
+        QTest::newRow("reviewed exceptions of the new checks")
+            << QByteArray("# allow: word-count\n1\tTechnology\tWhat does HTML stand for? (four words)\tHyperText "
+                          "Markup Language\n"
+                          "# allow: letter-count\n2\tNature\tWhich bird hoots? (five letters)\towl\n"
+                          "# allow: number-format\n3\tMathematics\tHow many feet in a mile?\t5,280\n"
+                          "# allow: give-away, word-count\n4\tGeography\tWhat is the capital city of Mexico? (one "
+                          "word)\tMexico City\n")
+            << false << 4;
         QTest::newRow("the game's own bank") << QByteArray() << false << -1;
     }
 
@@ -290,6 +372,40 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("1|Who wrote the \"Moonlight Sonata\"? (surname)|Beethoven|0|Music"),
                               QStringLiteral("2|Which planet is known as the Red Planet?|Mars|0|Space")}));
         QCOMPARE(db.column(QStringLiteral("SELECT name FROM sqlite_master")), QStringList{QStringLiteral("questions")});
+    }
+
+    void toolMarksTheShippedBankOnly_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("mark"); // application_id user_version
+        QTest::newRow("a bank of one's own") << QStringList() << QStringLiteral("0 0");
+        QTest::newRow("an edition of one's own") << QStringList{QStringLiteral("--bank-version"), QStringLiteral("7")}
+                                                 << QStringLiteral("0 7");
+        QTest::newRow("the game's own bank")
+            << QStringList{QStringLiteral("--shipped"), QStringLiteral("--bank-version"), QStringLiteral("3")}
+            << QStringLiteral("1114789484 3");
+    }
+
+    void toolMarksTheShippedBankOnly()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, mark);
+        const QString output = _dir.filePath(QStringLiteral("marked-%1.db").arg(QString::fromUtf8(QTest::currentDataTag())));
+        const Run run = runTool(options + QStringList{writeSource(good), output});
+        QCOMPARE(run.exitCode, 0);
+        bankfixture::RawDb db(output);
+        QCOMPARE(db.column(QStringLiteral("SELECT a.application_id || ' ' || v.user_version FROM "
+                                          "pragma_application_id AS a, pragma_user_version AS v")),
+                 QStringList{mark});
+        QCOMPARE(db.column(QStringLiteral("SELECT count(*) FROM questions")), QStringList{QStringLiteral("1")});
+    }
+
+    void helpIsExitStatusZero()
+    {
+        const Run run = runTool({QStringLiteral("--help")});
+        QCOMPARE(run.exitCode, 0);
+        for (const char *option : {"--strict", "--any-category", "--check", "--bank-version", "--shipped"})
+            QVERIFY2(run.out.contains(QString::fromLatin1(option)), qPrintable(run.out));
     }
 
     void toolRefusesWithFileAndLineAndWritesNothing()
@@ -354,6 +470,16 @@ private Q_SLOTS:
                                                        QStringLiteral("b")};
         QTest::newRow("missing source") << QStringList{_dir.filePath(QStringLiteral("absent.tsv")),
                                                        _dir.filePath(QStringLiteral("absent.db"))};
+        QTest::newRow("check with two files") << QStringList{QStringLiteral("--check"), QStringLiteral("a"),
+                                                             QStringLiteral("b")};
+        QTest::newRow("shipped without an edition")
+            << QStringList{QStringLiteral("--shipped"), QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("edition not a number")
+            << QStringList{QStringLiteral("--bank-version"), QStringLiteral("two"), QStringLiteral("a"),
+                           QStringLiteral("b")};
+        QTest::newRow("edition zero") << QStringList{QStringLiteral("--bank-version=0"), QStringLiteral("a"),
+                                                     QStringLiteral("b")};
+        QTest::newRow("edition without its value") << QStringList{QStringLiteral("--bank-version")};
     }
 
     void wrongUseIsExitStatusTwo()

@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-void writeBank(const QList<Question> &questions, const QString &outputPath)
+void writeBank(const QList<Question> &questions, const QString &outputPath, const BankMark &mark)
 {
     const QFileInfo output(outputPath);
     if (!QDir().mkpath(output.absolutePath()))
@@ -84,6 +84,8 @@ void writeBank(const QList<Question> &questions, const QString &outputPath)
                    "completed INTEGER NOT NULL DEFAULT 0, category TEXT)");
         db.execute("BEGIN");
         db.insert(questions);
+        db.execute(QStringLiteral("PRAGMA user_version = %1").arg(mark.version).toUtf8().constData());
+        db.execute(QStringLiteral("PRAGMA application_id = %1").arg(mark.lineage).toUtf8().constData());
         db.execute("COMMIT");
     } catch (...) {
         QFile::remove(temporary);

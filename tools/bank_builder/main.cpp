@@ -1,12 +1,14 @@
 // bank_builder: checks a question source and builds the question bank that the game plays from.
 //
-//     bank_builder [--strict] [--any-category] [--check] SOURCE.tsv [OUTPUT.db]
+//     bank_builder [--strict] [--any-category] [--check] [--bank-version N [--shipped]] SOURCE.tsv [OUTPUT.db]
 //
 // Exit status: 0 built (or, with --check, passed), 1 the source was refused, 2 wrong use or an I/O failure.
 
 #include "bank_builder/bank_source.h"
 #include "bank_builder/bank_writer.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -14,8 +16,17 @@
 
 #include <cstdio>
 #include <exception>
+#include <limits>
+#include <optional>
 
 namespace {
+
+enum ExitStatus
+{
+    Done = 0,
+    Refused = 1,
+    WrongUse = 2,
+};
 
 void printLine(FILE *stream, const QString &line)
 {
@@ -23,84 +34,156 @@ void printLine(FILE *stream, const QString &line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-const char usage[] =
-    "Usage: bank_builder [--strict] [--any-category] [--check] SOURCE.tsv [OUTPUT.db]\n"
-    "\n"
-    "Checks a question source (UTF-8 text, one question a line: id<TAB>category<TAB>question<TAB>answer;\n"
-    "lines starting with # are comments) and builds the SQLite question bank from it.\n"
-    "\n"
-    "  --strict        treat warnings as errors\n"
-    "  --any-category  allow categories outside the game's own list\n"
-    "  --check         only check the source; write nothing\n";
+void printText(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+struct Command
+{
+    bool strict = false;
+    bool checkOnly = false;
+    bank::Options options;
+    bank::BankMark mark;
+    QString sourcePath;
+    QString outputPath;
+};
+
+class CommandLine
+{
+public:
+    CommandLine()
+    {
+        _parser.setApplicationDescription(QStringLiteral(
+            "Checks a question source (UTF-8 text, one question a line: id<TAB>category<TAB>question<TAB>answer;\n"
+            "lines starting with # are comments) and builds the SQLite question bank from it."));
+        _parser.addOptions({_help, _strict, _anyCategory, _check, _bankVersion, _shipped});
+        _parser.addPositionalArgument(QStringLiteral("SOURCE.tsv"), QStringLiteral("the question source"));
+        _parser.addPositionalArgument(QStringLiteral("OUTPUT.db"), QStringLiteral("the bank to build (not with --check)"),
+                                      QStringLiteral("[OUTPUT.db]"));
+    }
+
+    QString helpText() const { return _parser.helpText(); }
+    // Whether the arguments were read and ask for the help.
+    bool helpAsked() const { return _helpAsked; }
+
+    // The command, or nothing after a line that says what is wrong.
+    std::optional<Command> parse(const QStringList &arguments)
+    {
+        if (!_parser.parse(arguments))
+            return wrongUse(_parser.errorText());
+        _helpAsked = _parser.isSet(_help);
+        if (_helpAsked)
+            return std::nullopt;
+        Command command;
+        command.strict = _parser.isSet(_strict);
+        command.checkOnly = _parser.isSet(_check);
+        command.options.anyCategory = _parser.isSet(_anyCategory);
+        if (_parser.isSet(_bankVersion)) {
+            bool ok = false;
+            const qint64 version = _parser.value(_bankVersion).toLongLong(&ok);
+            if (!ok || version < 1 || version > std::numeric_limits<qint32>::max())
+                return wrongUse(QStringLiteral("--bank-version takes a whole number from 1 to 2147483647"));
+            command.mark.version = qint32(version);
+        }
+        if (_parser.isSet(_shipped)) {
+            if (command.mark.version == 0)
+                return wrongUse(QStringLiteral("--shipped needs --bank-version"));
+            command.mark.lineage = bank::shippedLineage;
+        }
+        const QStringList paths = _parser.positionalArguments();
+        if (paths.size() != (command.checkOnly ? 1 : 2))
+            return wrongUse(command.checkOnly ? QStringLiteral("--check takes one file: SOURCE.tsv")
+                                              : QStringLiteral("expected two files: SOURCE.tsv OUTPUT.db"));
+        command.sourcePath = paths.at(0);
+        if (!command.checkOnly)
+            command.outputPath = paths.at(1);
+        return command;
+    }
+
+private:
+    std::nullopt_t wrongUse(const QString &message) const
+    {
+        printLine(stderr, QStringLiteral("bank_builder: %1").arg(message));
+        printText(stderr, _parser.helpText());
+        return std::nullopt;
+    }
+
+    QCommandLineParser _parser;
+    bool _helpAsked = false;
+    const QCommandLineOption _help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help")};
+    const QCommandLineOption _strict{QStringLiteral("strict"), QStringLiteral("treat warnings as errors")};
+    const QCommandLineOption _anyCategory{QStringLiteral("any-category"),
+                                          QStringLiteral("allow categories outside the game's own list")};
+    const QCommandLineOption _check{QStringLiteral("check"), QStringLiteral("only check the source; write nothing")};
+    const QCommandLineOption _bankVersion{
+        QStringLiteral("bank-version"),
+        QStringLiteral("write N as the bank's edition (SQLite user_version); raise it with every new edition"),
+        QStringLiteral("N")};
+    const QCommandLineOption _shipped{
+        QStringLiteral("shipped"),
+        QStringLiteral("mark the bank as the game's own (needs --bank-version), so that players who already play "
+                       "get its new and corrected questions; never use it for a bank of your own")};
+};
+
+QString summaryOf(const QList<bank::Question> &questions)
+{
+    QSet<QString> categories;
+    for (const bank::Question &question : questions)
+        categories.insert(question.category);
+    const auto count = [](qsizetype n, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+    };
+    return count(questions.size(), "question", "questions") + QStringLiteral(" in ") +
+           count(categories.size(), "category", "categories");
+}
+
+int run(const Command &command)
+{
+    QFile source(command.sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        printLine(stderr, QStringLiteral("%1: cannot read: %2").arg(command.sourcePath, source.errorString()));
+        return WrongUse;
+    }
+    const bank::CheckResult result = bank::checkSource(source.readAll(), command.options);
+    for (const bank::Finding &finding : result.findings)
+        printLine(stderr, bank::formatFinding(command.sourcePath, finding, command.strict));
+    if (result.refused(command.strict)) {
+        printLine(stderr, QStringLiteral("%1: refused, nothing was written").arg(command.sourcePath));
+        return Refused;
+    }
+    if (result.questions.isEmpty()) {
+        printLine(stderr, QStringLiteral("%1: holds no questions").arg(command.sourcePath));
+        return Refused;
+    }
+
+    const QString summary = summaryOf(result.questions);
+    if (command.checkOnly) {
+        printLine(stdout, QStringLiteral("%1: %2, all checks passed").arg(command.sourcePath, summary));
+        return Done;
+    }
+    try {
+        bank::writeBank(result.questions, command.outputPath, command.mark);
+    } catch (const std::exception &e) {
+        printLine(stderr, QStringLiteral("bank_builder: %1").arg(QString::fromUtf8(e.what())));
+        return WrongUse;
+    }
+    printLine(stdout, QStringLiteral("Built %1: %2").arg(QFileInfo(command.outputPath).fileName(), summary));
+    return Done;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bool strict = false;
-    bool checkOnly = false;
-    bank::Options options;
-    QStringList paths;
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument == QStringLiteral("--strict")) {
-            strict = true;
-        } else if (argument == QStringLiteral("--any-category")) {
-            options.anyCategory = true;
-        } else if (argument == QStringLiteral("--check")) {
-            checkOnly = true;
-        } else if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
-            std::fputs(usage, stdout);
-            return 0;
-        } else if (argument.startsWith(u'-') && argument.size() > 1) {
-            printLine(stderr, QStringLiteral("bank_builder: unknown option %1").arg(argument));
-            std::fputs(usage, stderr);
-            return 2;
-        } else {
-            paths << argument;
-        }
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("bank_builder"));
+    CommandLine commandLine;
+    const std::optional<Command> command = commandLine.parse(QCoreApplication::arguments());
+    if (commandLine.helpAsked()) {
+        printText(stdout, commandLine.helpText());
+        return Done;
     }
-    if (paths.size() != (checkOnly ? 1 : 2)) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-
-    const QString sourcePath = paths.at(0);
-    QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        printLine(stderr, QStringLiteral("%1: cannot read: %2").arg(sourcePath, source.errorString()));
-        return 2;
-    }
-    const bank::CheckResult result = bank::checkSource(source.readAll(), options);
-    for (const bank::Finding &finding : result.findings)
-        printLine(stderr, bank::formatFinding(sourcePath, finding, strict));
-    if (result.refused(strict)) {
-        printLine(stderr, QStringLiteral("%1: refused, nothing was written").arg(sourcePath));
-        return 1;
-    }
-    if (result.questions.isEmpty()) {
-        printLine(stderr, QStringLiteral("%1: holds no questions").arg(sourcePath));
-        return 1;
-    }
-
-    QSet<QString> categories;
-    for (const bank::Question &question : result.questions)
-        categories.insert(question.category);
-    const auto count = [](qsizetype n, const char *one, const char *many) {
-        return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
-    };
-    const QString summary = count(result.questions.size(), "question", "questions") + QStringLiteral(" in ") +
-                            count(categories.size(), "category", "categories");
-    if (checkOnly) {
-        printLine(stdout, QStringLiteral("%1: %2, all checks passed").arg(sourcePath, summary));
-        return 0;
-    }
-    try {
-        bank::writeBank(result.questions, paths.at(1));
-    } catch (const std::exception &e) {
-        printLine(stderr, QStringLiteral("bank_builder: %1").arg(QString::fromUtf8(e.what())));
-        return 2;
-    }
-    printLine(stdout, QStringLiteral("Built %1: %2").arg(QFileInfo(paths.at(1)).fileName(), summary));
-    return 0;
+    return command ? run(*command) : WrongUse;
 }

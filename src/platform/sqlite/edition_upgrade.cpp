@@ -1,0 +1,133 @@
+#include "platform/sqlite/edition_upgrade.h"
+
+#include "platform/background.h"
+#include "platform/sqlite/connection_registry.h"
+#include "platform/sqlite/database_error.h"
+#include "platform/sqlite/statement.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace platform::sqlite {
+
+using detail::keyFor;
+using detail::worker;
+
+namespace {
+
+struct CloseConnection
+{
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+};
+using Handle = std::unique_ptr<sqlite3, CloseConnection>;
+
+// The schema and pragma names are fixed words of ours, never text from outside.
+qint32 pragmaValue(sqlite3 *db, const QString &schema, const QString &pragma)
+{
+    const ResultSet rows = detail::selectNow(db, QStringLiteral("PRAGMA %1.%2").arg(schema, pragma), {});
+    return rows.isEmpty() ? 0 : qint32(rows.at(0).integer(pragma).value_or(0));
+}
+
+Edition editionOf(sqlite3 *db, const QString &schema)
+{
+    return {pragmaValue(db, schema, QStringLiteral("application_id")),
+            pragmaValue(db, schema, QStringLiteral("user_version"))};
+}
+
+void attachImage(sqlite3 *db, QByteArray &image)
+{
+    detail::updateNow(db, QStringLiteral("ATTACH ':memory:' AS newer"), {});
+    // Read-only and not handed over: SQLite neither writes nor frees the bytes, which outlive the connection.
+    const int rc = sqlite3_deserialize(db, "newer", reinterpret_cast<unsigned char *>(image.data()), image.size(),
+                                       image.size(), SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK)
+        detail::fail(db, rc, QStringLiteral("sqlite3_deserialize newer"), {});
+}
+
+void runInOneTransaction(sqlite3 *db, const QStringList &statements, const Edition &edition)
+{
+    detail::updateNow(db, QStringLiteral("BEGIN IMMEDIATE"), {});
+    try {
+        for (const QString &sql : statements)
+            detail::updateNow(db, sql, {});
+        detail::updateNow(db, QStringLiteral("PRAGMA main.application_id = %1").arg(edition.lineage), {});
+        detail::updateNow(db, QStringLiteral("PRAGMA main.user_version = %1").arg(edition.version), {});
+        detail::updateNow(db, QStringLiteral("COMMIT"), {});
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+UpgradeOutcome upgradeNow(const QString &key, QByteArray newer, const Upgrade &upgrade)
+{
+    if (detail::hasConnectionOnWorker(key))
+        return UpgradeOutcome::Untouched; // never beside the run's own connection
+    const QFileInfo info(key);
+    if (!info.isFile() || info.size() == 0)
+        return UpgradeOutcome::Untouched;
+
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(detail::nativeName(key).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Handle db(raw);
+    if (rc != SQLITE_OK)
+        detail::fail(db.get(), rc, QStringLiteral("open ") + key, {});
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 2000); // another copy of the game may be reading it just now
+
+    Edition current = editionOf(db.get(), QStringLiteral("main"));
+    const bool unmarked = current.lineage == 0 && current.version == 0;
+    if (current.lineage == 0 && !(unmarked && !upgrade.recognizeUnmarked.isEmpty()))
+        return UpgradeOutcome::Untouched; // a file of no family of ours
+    attachImage(db.get(), newer);
+    const Edition offered = editionOf(db.get(), QStringLiteral("newer"));
+    if (offered.lineage == 0)
+        return UpgradeOutcome::Untouched;
+    if (unmarked) {
+        if (detail::selectNow(db.get(), upgrade.recognizeUnmarked, {}).isEmpty())
+            return UpgradeOutcome::Untouched;
+        current.lineage = offered.lineage;
+    }
+    if (offered.lineage != current.lineage || offered.version <= current.version)
+        return UpgradeOutcome::Untouched;
+    runInOneTransaction(db.get(), upgrade.statements, offered);
+    return UpgradeOutcome::Upgraded;
+}
+
+Edition readEditionNow(const QString &key)
+{
+    const QFileInfo info(key);
+    if (!info.isFile() || info.size() == 0)
+        return {};
+    sqlite3 *raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(detail::nativeName(key).constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    Handle db(raw);
+    if (rc != SQLITE_OK)
+        return {};
+    try {
+        return editionOf(db.get(), QStringLiteral("main"));
+    } catch (const DatabaseError &) {
+        return {}; // no database, or one that cannot be read just now
+    }
+}
+
+} // namespace
+
+QCoro::Task<Edition> readEdition(const QString &path)
+{
+    return runInBackground(worker(), [key = keyFor(path)] { return readEditionNow(key); });
+}
+
+QCoro::Task<UpgradeOutcome> upgradeFrom(const QString &path, const QByteArray &newer, const Upgrade &upgrade)
+{
+    return runInBackground(worker(),
+                           [key = keyFor(path), newer, upgrade] { return upgradeNow(key, newer, upgrade); });
+}
+
+} // namespace platform::sqlite

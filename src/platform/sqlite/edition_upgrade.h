@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+// Bringing a database file up to a newer edition of itself, before anything of this run has opened it.
+namespace platform::sqlite {
+
+// What a database file's header says about it: SQLite's application_id (which family of files it belongs to;
+// 0 for none) and user_version (which edition of that family it is).
+struct Edition
+{
+    qint32 lineage = 0;
+    qint32 version = 0;
+};
+
+enum class UpgradeOutcome
+{
+    Upgraded,  // the statements ran and the file now carries the newer edition's version
+    Untouched, // nothing to do, or not ours to do: the file is exactly as it was
+};
+
+// The edition of the database at path, read on the database worker on a short read-only connection of its own;
+// {0, 0} when no database can be read there now.
+QCoro::Task<Edition> readEdition(const QString &path);
+
+// What to run, and on which files.
+struct Upgrade
+{
+    // Run in order in one transaction, with the newer edition attached under the schema name "newer".
+    QStringList statements;
+    // A SELECT that gives a row when a file that carries no mark at all (lineage and version 0) is an edition of
+    // the family from before the mark existed; such a file is upgraded too, and gets the family's mark. Empty:
+    // an unmarked file is never upgraded.
+    QString recognizeUnmarked;
+};
+
+// Upgrades the database at path from newer, the whole bytes of a database file of the same family. Runs on the
+// database worker, only while this process holds no connection for path, on a short connection of its own that
+// never creates the file and is closed at once. The file is upgraded only when its lineage is not 0, equals
+// newer's, and its version is lower than newer's (or when it is an unmarked file that recognizeUnmarked
+// recognises); then newer is attached, read-only and in memory, under the schema name "newer", the statements
+// run in order in ONE transaction, the file takes newer's application_id and user_version, and the transaction
+// commits. A failure anywhere rolls all of it back (so does a crash: SQLite's journal does), leaves the file
+// as it was, and is thrown as a DatabaseError.
+QCoro::Task<UpgradeOutcome> upgradeFrom(const QString &path, const QByteArray &newer, const Upgrade &upgrade);
+
+} // namespace platform::sqlite
