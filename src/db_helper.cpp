@@ -73,8 +73,9 @@ const sql::Upgrade bankUpgrade = {
     QStringLiteral("UPDATE main.questions AS m SET question = s.question, answer = s.answer, category = s.category "
                    "FROM newer.questions AS s WHERE s.id = m.id AND (m.question IS NOT s.question "
                    "OR m.answer IS NOT s.answer OR m.category IS NOT s.category)")},
-    QStringLiteral("SELECT 1 FROM main.questions HAVING count(*) = 2100 AND sum(id) = 2206050 "
-                   "AND sum(id * length(question)) = 147396170 AND sum(id * length(answer)) = 15192819"),
+    QStringLiteral("SELECT 1 FROM (SELECT count(*) AS n, sum(id) AS ids, sum(id * length(question)) AS q, "
+                   "sum(id * length(answer)) AS a FROM main.questions) "
+                   "WHERE n = 2100 AND ids = 2206050 AND q = 147396170 AND a = 15192819"),
 };
 
 // Before the first open of a run. A failure leaves the working copy as it was; the game plays on with it and

@@ -49,7 +49,8 @@ void attachImage(sqlite3 *db, QByteArray &image)
 
 void runInOneTransaction(sqlite3 *db, const QStringList &statements, const Edition &edition)
 {
-    detail::updateNow(db, QStringLiteral("BEGIN IMMEDIATE"), {});
+    // Deferred: an immediate BEGIN would ask for a write lock on the read-only "newer" as well, and fail.
+    detail::updateNow(db, QStringLiteral("BEGIN"), {});
     try {
         for (const QString &sql : statements)
             detail::updateNow(db, sql, {});

@@ -1,0 +1,289 @@
+// Bringing a player's copy of the game's bank up to the edition a new build ships: new questions in, changed
+// texts taken over, progress and the player's own rows kept; and every bank that is not an older copy of the
+// game's own left exactly as it was.
+
+#include "db_helper.h"
+#include "platform/assets.h"
+#include "support/bank_fixture.h"
+#include "support/test_support.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using testsupport::awaitTask;
+
+namespace {
+
+// The lineage mark of the game's own banks, as bank_builder --shipped writes it.
+constexpr qint32 shipped = 0x4272566C;
+
+struct Mark
+{
+    qint32 lineage = 0;
+    qint32 version = 0;
+};
+
+struct Line
+{
+    qint64 id;
+    QString question;
+    QString answer;
+    int completed = 0;
+    QString category = QStringLiteral("Science");
+};
+
+QString quoted(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+// A bank in the shipped layout with the given mark in its header.
+void writeBank(const QString &path, const QList<Line> &lines, const Mark &mark, const QString &extraSql = {})
+{
+    bankfixture::RawDb db(path);
+    db.exec(bankfixture::standardTable);
+    for (const Line &line : lines) {
+        db.exec(QStringLiteral("INSERT INTO questions (id, question, answer, completed, category) VALUES "
+                               "(%1, %2, %3, %4, %5)")
+                    .arg(line.id)
+                    .arg(quoted(line.question), quoted(line.answer))
+                    .arg(line.completed)
+                    .arg(quoted(line.category)));
+    }
+    db.exec(QStringLiteral("PRAGMA application_id = %1").arg(mark.lineage));
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(mark.version));
+    if (!extraSql.isEmpty())
+        db.exec(extraSql);
+}
+
+// Everything a player could lose: every row in id order, and the mark.
+QStringList contentOf(const QString &path)
+{
+    bankfixture::RawDb db(path, bankfixture::RawDb::Open::ExistingOnly);
+    QStringList content = db.column(QStringLiteral("SELECT id || '|' || question || '|' || answer || '|' || "
+                                                   "completed || '|' || coalesce(category, '-') FROM questions "
+                                                   "ORDER BY id"));
+    content << db.column(QStringLiteral("SELECT 'mark ' || a.application_id || ' ' || v.user_version FROM "
+                                        "pragma_application_id AS a, pragma_user_version AS v"));
+    return content;
+}
+
+QString markOf(const Mark &mark)
+{
+    return QStringLiteral("mark %1 %2").arg(mark.lineage).arg(mark.version);
+}
+
+QList<qint64> idsOf(const QuestionList &list)
+{
+    QList<qint64> ids;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        ids << list.at(i).integer(u"id").value_or(-1);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The copy a player has of the older edition: two questions done, one of them reworded since, one retired
+// since, and one row the player added.
+const QList<Line> olderEdition = {
+    {1, QStringLiteral("What does HTML stand for? (four words)"), QStringLiteral("HyperText Markup Language"), 1},
+    {2, QStringLiteral("What is the chemical symbol for gold?"), QStringLiteral("Au"), 1},
+    {3, QStringLiteral("What is 3/4 as a decimal?"), QStringLiteral(".75")},
+    {4, QStringLiteral("Which question was retired?"), QStringLiteral("This one")},
+    {9001, QStringLiteral("Where was Grandma born?"), QStringLiteral("Leeds"), 0, QStringLiteral("My Family")},
+};
+
+// The edition the new build ships: 1 and 3 corrected, 4 gone, 5 and 6 new.
+const QList<Line> newerEdition = {
+    {1, QStringLiteral("What does HTML stand for? (three words)"), QStringLiteral("HyperText Markup Language")},
+    {2, QStringLiteral("What is the chemical symbol for gold?"), QStringLiteral("Au")},
+    {3, QStringLiteral("What is 3/4 as a decimal?"), QStringLiteral("0.75"), 0, QStringLiteral("Mathematics")},
+    {5, QStringLiteral("Which planet is known as the Red Planet?"), QStringLiteral("Mars"), 0,
+     QStringLiteral("Space")},
+    {6, QStringLiteral("Who wrote \"Little Women\"? (surname)"), QStringLiteral("Alcott"), 0,
+     QStringLiteral("Literature")},
+};
+
+// A bank that has the rows of the first edition's fingerprint (2,100 rows, ids 1 to 2100, and the sums that
+// tie each id to the length of its question and answer), without the first edition's texts.
+QList<bankfixture::BankRow> firstEditionLookalike()
+{
+    constexpr qint64 rows = 2100;
+    const auto lengths = [](qint64 weightedSum) {
+        const qint64 idSum = rows * (rows + 1) / 2;
+        QList<qint64> length(rows + 1, weightedSum / idSum);
+        qint64 rest = weightedSum - length[1] * idSum;
+        for (qint64 id = rows; id >= 1 && rest > 0; --id) {
+            if (rest >= id) {
+                ++length[id];
+                rest -= id;
+            }
+        }
+        return length;
+    };
+    const QList<qint64> questionLengths = lengths(147396170);
+    const QList<qint64> answerLengths = lengths(15192819);
+    QList<bankfixture::BankRow> bank;
+    for (qint64 id = 1; id <= rows; ++id)
+        bank.append({id, QString(questionLengths[id], u'q'), QString(answerLengths[id], u'a'), id % 2});
+    return bank;
+}
+
+} // namespace
+
+class TestBankUpgrade : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<testsupport::TempAppDir> _app;
+    std::optional<testsupport::ConsoleCapture> _console;
+    std::optional<QTemporaryDir> _assets;
+
+    QString workingCopy() const { return _app->filePath(QStringLiteral("triviaqa3.db")); }
+    QString seedPath() const { return _assets->filePath(QStringLiteral("assets/triviaqa3.db")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        _app.emplace();
+        _console.emplace();
+        _assets.emplace();
+        platform::assets::setRoot(_assets->path());
+    }
+
+    void cleanup()
+    {
+        platform::assets::setRoot(QStringLiteral(":/"));
+        _assets.reset();
+        _console.reset();
+        _app.reset();
+    }
+
+    void olderEditionGetsTheNewQuestionsAndKeepsProgress()
+    {
+        writeBank(workingCopy(), olderEdition, {shipped, 1});
+        writeBank(seedPath(), newerEdition, {shipped, 2});
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 5, 6, 9001}));
+        QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
+        QCOMPARE(contentOf(workingCopy()),
+                 (QStringList{
+                     QStringLiteral("1|What does HTML stand for? (three words)|HyperText Markup Language|1|Science"),
+                     QStringLiteral("2|What is the chemical symbol for gold?|Au|1|Science"),
+                     QStringLiteral("3|What is 3/4 as a decimal?|0.75|0|Mathematics"),
+                     QStringLiteral("4|Which question was retired?|This one|0|Science"),
+                     QStringLiteral("5|Which planet is known as the Red Planet?|Mars|0|Space"),
+                     QStringLiteral("6|Who wrote \"Little Women\"? (surname)|Alcott|0|Literature"),
+                     QStringLiteral("9001|Where was Grandma born?|Leeds|0|My Family"),
+                     markOf({shipped, 2}),
+                 }));
+    }
+
+    void upgradeRunsOnceBeforeTheFirstOpenOfWhicheverOperation()
+    {
+        writeBank(workingCopy(), olderEdition, {shipped, 1});
+        writeBank(seedPath(), newerEdition, {shipped, 2});
+
+        // A search can come first; it sees the new edition, and so does the listing after it.
+        QCOMPARE(idsOf(awaitTask(DbHelper::searchQuestions(QStringLiteral("Red Planet")))), QList<qint64>{5});
+        awaitTask(DbHelper::markAsCompleted(5));
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 6, 9001}));
+        QCOMPARE(contentOf(workingCopy()).last(), markOf({shipped, 2}));
+    }
+
+    void banksThatAreNoOlderCopyOfTheGamesOwnStayAsTheyAre_data()
+    {
+        QTest::addColumn<int>("lineage");
+        QTest::addColumn<int>("version");
+        QTest::newRow("the same edition") << shipped << 2;
+        QTest::newRow("a newer edition") << shipped << 3;
+        QTest::newRow("a player's own bank") << 0 << 0;
+        QTest::newRow("a player's own bank with an edition") << 0 << 1;
+        QTest::newRow("a bank of another family") << 0x12345678 << 1;
+    }
+
+    void banksThatAreNoOlderCopyOfTheGamesOwnStayAsTheyAre()
+    {
+        QFETCH(int, lineage);
+        QFETCH(int, version);
+        writeBank(workingCopy(), olderEdition, {lineage, version});
+        writeBank(seedPath(), newerEdition, {shipped, 2});
+        const QByteArray before = bankfixture::readFile(workingCopy());
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 9001}));
+        QCOMPARE(bankfixture::readFile(workingCopy()), before);
+        QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
+    }
+
+    void aSeedWithoutTheMarkUpgradesNothing()
+    {
+        writeBank(workingCopy(), olderEdition, {0, 0});
+        writeBank(seedPath(), newerEdition, {0, 2});
+        const QByteArray before = bankfixture::readFile(workingCopy());
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 9001}));
+        QCOMPARE(bankfixture::readFile(workingCopy()), before);
+    }
+
+    void aFailureHalfWayLeavesTheOldCopyAsItWas()
+    {
+        // The new questions go in first; then the rewording of question 3 fails. Nothing of it may stay.
+        writeBank(workingCopy(), olderEdition, {shipped, 1},
+                  QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON questions WHEN OLD.id = 3 "
+                                 "BEGIN SELECT RAISE(ABORT, 'the disk gave up'); END"));
+        writeBank(seedPath(), newerEdition, {shipped, 2});
+        const QStringList before = contentOf(workingCopy());
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 9001}));
+        QCOMPARE(contentOf(workingCopy()), before);
+        QCOMPARE(_console->lines().size(), 1);
+        QVERIFY2(_console->lines().at(0).startsWith(QStringLiteral("Error updating the question bank: ")),
+                 qPrintable(_console->lines().at(0)));
+        QVERIFY2(_console->lines().at(0).contains(QStringLiteral("the disk gave up")),
+                 qPrintable(_console->lines().at(0)));
+        const QStringList journals = QDir(_app->path()).entryList({QStringLiteral("*-journal")}, QDir::Files);
+        QVERIFY2(journals.isEmpty(), qPrintable(journals.join(u' ')));
+    }
+
+    void theUnmarkedFirstEditionIsRecognisedByItsRows()
+    {
+        bankfixture::writeBank(workingCopy(), firstEditionLookalike(), bankfixture::standardTable);
+        QList<Line> seed = {{1, QStringLiteral("Corrected?"), QStringLiteral("Yes")},
+                            {2101, QStringLiteral("New?"), QStringLiteral("Yes")}};
+        writeBank(seedPath(), seed, {shipped, 2});
+
+        const QuestionList open = awaitTask(DbHelper::getQuestions());
+        QCOMPARE(open.size(), 1050 + 1); // the even ids were open, and 2101 is new
+        QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
+        bankfixture::RawDb db(workingCopy());
+        QCOMPARE(db.column(QStringLiteral("SELECT question || ' ' || completed FROM questions WHERE id IN (1, 2101) "
+                                          "ORDER BY id")),
+                 (QStringList{QStringLiteral("Corrected? 1"), QStringLiteral("New? 0")}));
+        QCOMPARE(contentOf(workingCopy()).last(), markOf({shipped, 2}));
+    }
+
+    void anUnmarkedBankThatDiffersFromTheFirstEditionStaysAsItIs()
+    {
+        QList<bankfixture::BankRow> rows = firstEditionLookalike();
+        rows.append({9001, QStringLiteral("Where was Grandma born?"), QStringLiteral("Leeds")});
+        bankfixture::writeBank(workingCopy(), rows, bankfixture::standardTable);
+        writeBank(seedPath(), {{2101, QStringLiteral("New?"), QStringLiteral("Yes")}}, {shipped, 2});
+        const QByteArray before = bankfixture::readFile(workingCopy());
+
+        QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 1050 + 1);
+        QCOMPARE(bankfixture::readFile(workingCopy()), before);
+    }
+
+    void theShippedSeedCarriesTheGamesMark()
+    {
+        platform::assets::setRoot(QStringLiteral(":/"));
+        awaitTask(DbHelper::getQuestions());
+        bankfixture::RawDb db(workingCopy());
+        QCOMPARE(db.column(QStringLiteral("PRAGMA application_id")), QStringList{QString::number(shipped)});
+        QVERIFY(db.column(QStringLiteral("PRAGMA user_version")).value(0).toInt() >= 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBankUpgrade)
+#include "test_bank_upgrade.moc"
