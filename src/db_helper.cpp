@@ -68,11 +68,11 @@ QCoro::Task<void> prepareWorkingCopy(QString path, OnFailure onFailure)
 // or changed rows is not recognised, and stays as it is.
 const sql::Upgrade bankUpgrade = {
     {QStringLiteral("INSERT INTO main.questions (id, question, answer, completed, category) "
-                   "SELECT s.id, s.question, s.answer, 0, s.category FROM newer.questions AS s "
-                   "WHERE NOT EXISTS (SELECT 1 FROM main.questions AS m WHERE m.id = s.id)"),
-    QStringLiteral("UPDATE main.questions AS m SET question = s.question, answer = s.answer, category = s.category "
-                   "FROM newer.questions AS s WHERE s.id = m.id AND (m.question IS NOT s.question "
-                   "OR m.answer IS NOT s.answer OR m.category IS NOT s.category)")},
+                    "SELECT s.id, s.question, s.answer, 0, s.category FROM newer.questions AS s "
+                    "WHERE NOT EXISTS (SELECT 1 FROM main.questions AS m WHERE m.id = s.id)"),
+     QStringLiteral("UPDATE main.questions AS m SET question = s.question, answer = s.answer, category = s.category "
+                    "FROM newer.questions AS s WHERE s.id = m.id AND (m.question IS NOT s.question "
+                    "OR m.answer IS NOT s.answer OR m.category IS NOT s.category)")},
     QStringLiteral("SELECT 1 FROM (SELECT count(*) AS n, sum(id) AS ids, sum(id * length(question)) AS q, "
                    "sum(id * length(answer)) AS a FROM main.questions) "
                    "WHERE n = 2100 AND ids = 2206050 AND q = 147396170 AND a = 15192819"),

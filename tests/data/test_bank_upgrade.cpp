@@ -7,8 +7,14 @@
 #include "support/bank_fixture.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -44,6 +50,7 @@ void writeBank(const QString &path, const QList<Line> &lines, const Mark &mark, 
 {
     bankfixture::RawDb db(path);
     db.exec(bankfixture::standardTable);
+    db.exec(QStringLiteral("BEGIN"));
     for (const Line &line : lines) {
         db.exec(QStringLiteral("INSERT INTO questions (id, question, answer, completed, category) VALUES "
                                "(%1, %2, %3, %4, %5)")
@@ -52,6 +59,7 @@ void writeBank(const QString &path, const QList<Line> &lines, const Mark &mark, 
                     .arg(line.completed)
                     .arg(quoted(line.category)));
     }
+    db.exec(QStringLiteral("COMMIT"));
     db.exec(QStringLiteral("PRAGMA application_id = %1").arg(mark.lineage));
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(mark.version));
     if (!extraSql.isEmpty())
@@ -99,8 +107,7 @@ const QList<Line> newerEdition = {
     {1, QStringLiteral("What does HTML stand for? (three words)"), QStringLiteral("HyperText Markup Language")},
     {2, QStringLiteral("What is the chemical symbol for gold?"), QStringLiteral("Au")},
     {3, QStringLiteral("What is 3/4 as a decimal?"), QStringLiteral("0.75"), 0, QStringLiteral("Mathematics")},
-    {5, QStringLiteral("Which planet is known as the Red Planet?"), QStringLiteral("Mars"), 0,
-     QStringLiteral("Space")},
+    {5, QStringLiteral("Which planet is known as the Red Planet?"), QStringLiteral("Mars"), 0, QStringLiteral("Space")},
     {6, QStringLiteral("Who wrote \"Little Women\"? (surname)"), QStringLiteral("Alcott"), 0,
      QStringLiteral("Literature")},
 };
@@ -128,6 +135,29 @@ QList<bankfixture::BankRow> firstEditionLookalike()
     for (qint64 id = 1; id <= rows; ++id)
         bank.append({id, QString(questionLengths[id], u'q'), QString(answerLengths[id], u'a'), id % 2});
     return bank;
+}
+
+// The newer edition for the crash test: enough new rows that the upgrade, slowed by a trigger, is still
+// running when the test kills it.
+QList<Line> bigNewerEdition()
+{
+    QList<Line> lines = newerEdition;
+    for (qint64 id = 100; id < 2100; ++id)
+        lines.append({id, QStringLiteral("New question %1?").arg(id), QStringLiteral("%1").arg(id)});
+    return lines;
+}
+
+// Every insert makes SQLite pair up every row with every other, so the upgrade takes long enough to be killed.
+const QString slowInserts = QStringLiteral("CREATE TRIGGER slow AFTER INSERT ON questions BEGIN "
+                                           "SELECT count(*) FROM questions AS a, questions AS b; END");
+
+// In the child process: open the game's bank in the given folder, with the seed of the given asset folder.
+int runUpgradeChild(const QString &supportDir, const QString &assetDir)
+{
+    platform::setAppSupportLookup([supportDir] { return supportDir; });
+    platform::assets::setRoot(assetDir);
+    awaitTask(DbHelper::getQuestions());
+    return 0;
 }
 
 } // namespace
@@ -246,6 +276,31 @@ private Q_SLOTS:
         QVERIFY2(journals.isEmpty(), qPrintable(journals.join(u' ')));
     }
 
+    void killedHalfWayLeavesTheOldCopyAsItWas()
+    {
+        writeBank(workingCopy(), olderEdition, {shipped, 1}, slowInserts);
+        writeBank(seedPath(), bigNewerEdition(), {shipped, 2});
+        const QStringList before = contentOf(workingCopy());
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BRAINVALE_UPGRADE_CHILD"), _app->path() + u'\n' + _assets->path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+        // The journal stands beside the bank from the first write of the transaction until its end.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(workingCopy() + QStringLiteral("-journal")), 60000);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QVERIFY2(QFileInfo::exists(workingCopy() + QStringLiteral("-journal")), "killed inside the transaction");
+
+        // The next open plays the journal back: the copy is the old one, whole.
+        QCOMPARE(contentOf(workingCopy()), before);
+        bankfixture::RawDb(workingCopy()).exec(QStringLiteral("DROP TRIGGER slow"));
+        QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 2 + 2000 + 2 + 1);
+        QCOMPARE(contentOf(workingCopy()).last(), markOf({shipped, 2}));
+    }
+
     void theUnmarkedFirstEditionIsRecognisedByItsRows()
     {
         bankfixture::writeBank(workingCopy(), firstEditionLookalike(), bankfixture::standardTable);
@@ -285,5 +340,14 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBankUpgrade)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString child = qEnvironmentVariable("BRAINVALE_UPGRADE_CHILD");
+    if (!child.isEmpty())
+        return runUpgradeChild(child.section(u'\n', 0, 0), child.section(u'\n', 1));
+    TestBankUpgrade test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_bank_upgrade.moc"

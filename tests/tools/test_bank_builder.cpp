@@ -181,8 +181,8 @@ private Q_SLOTS:
             << QStringLiteral("the question starts or ends with white space");
 
         QTest::newRow("word-count hint too high")
-            << QByteArray("1\tTechnology\tWhat does HTML stand for? (four words)\tHyperText Markup Language\n")
-            << false << 1 << error
+            << QByteArray("1\tTechnology\tWhat does HTML stand for? (four words)\tHyperText Markup Language\n") << false
+            << 1 << error
             << QStringLiteral("the question hints at 4 word(s) but the answer \"HyperText Markup Language\" has 3");
         QTest::newRow("word-count hint too low")
             << QByteArray("1\tFilm and Television\tWhich Disney film of 1937 came first? (five words)\tSnow White and "
@@ -195,14 +195,13 @@ private Q_SLOTS:
             << QByteArray("1\tHistory\tWho led the Free French? (surname, two words)\tCharles de Gaulle\n") << false
             << 1 << error << QStringLiteral("hints at 2 word(s)");
         QTest::newRow("word-count hint of ten")
-            << QByteArray("1\tLiterature\tWhich long title? (ten words)\ta b c d e f g h i\n")
-            << false << 1 << error << QStringLiteral("hints at 10 word(s)");
+            << QByteArray("1\tLiterature\tWhich long title? (ten words)\ta b c d e f g h i\n") << false << 1 << error
+            << QStringLiteral("hints at 10 word(s)");
         QTest::newRow("letter-count hint")
             << QByteArray("1\tNature\tWhich bird hoots? (five letters)\towl\n") << false << 1 << error
             << QStringLiteral("the question hints at 5 letter(s) but the answer \"owl\" has 3");
-        QTest::newRow("letter-count hint in digits")
-            << QByteArray("1\tNature\tWhich bird hoots? (4 letters)\towl\n") << false << 1 << error
-            << QStringLiteral("hints at 4 letter(s)");
+        QTest::newRow("letter-count hint in digits") << QByteArray("1\tNature\tWhich bird hoots? (4 letters)\towl\n")
+                                                     << false << 1 << error << QStringLiteral("hints at 4 letter(s)");
         QTest::newRow("thousands separator")
             << QByteArray("1\tMathematics\tHow many feet are in a mile? (in digits)\t5,280\n") << false << 1 << error
             << QStringLiteral("the number \"5,280\" in the answer has a thousands separator");
@@ -216,11 +215,12 @@ private Q_SLOTS:
             << QByteArray("1\tMathematics\tWhat is the square of the imaginary unit i?\t-1\n") << false << 1 << error
             << QStringLiteral("the answer \"-1\" has a minus sign that the question does not ask for");
         QTest::newRow("typographic minus not asked for")
-            << QByteArray("1\tScience\tAt what temperature do the two scales agree?\t\xe2\x88\x92" "40\n") << false
-            << 1 << error << QStringLiteral("has a minus sign that the question does not ask for");
+            << QByteArray("1\tScience\tAt what temperature do the two scales agree?\t\xe2\x88\x92"
+                          "40\n")
+            << false << 1 << error << QStringLiteral("has a minus sign that the question does not ask for");
         QTest::newRow("answer given away by its question")
-            << QByteArray("1\tGeography\tWhat is the capital city of Mexico? (two words)\tMexico City\n") << false
-            << 1 << error << QStringLiteral("every word of the answer \"Mexico City\" stands in the question");
+            << QByteArray("1\tGeography\tWhat is the capital city of Mexico? (two words)\tMexico City\n") << false << 1
+            << error << QStringLiteral("every word of the answer \"Mexico City\" stands in the question");
         QTest::newRow("answer given away in another case")
             << QByteArray("1\tNature\tA seahorse is a type of what: Fish, mammal or mollusc?\tfish\n") << false << 1
             << error << QStringLiteral("every word of the answer \"fish\" stands in the question");
@@ -379,8 +379,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("mark"); // application_id user_version
         QTest::newRow("a bank of one's own") << QStringList() << QStringLiteral("0 0");
-        QTest::newRow("an edition of one's own") << QStringList{QStringLiteral("--bank-version"), QStringLiteral("7")}
-                                                 << QStringLiteral("0 7");
+        QTest::newRow("an edition of one's own")
+            << QStringList{QStringLiteral("--bank-version"), QStringLiteral("7")} << QStringLiteral("0 7");
         QTest::newRow("the game's own bank")
             << QStringList{QStringLiteral("--shipped"), QStringLiteral("--bank-version"), QStringLiteral("3")}
             << QStringLiteral("1114789484 3");
@@ -390,7 +390,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, options);
         QFETCH(QString, mark);
-        const QString output = _dir.filePath(QStringLiteral("marked-%1.db").arg(QString::fromUtf8(QTest::currentDataTag())));
+        const QString output =
+            _dir.filePath(QStringLiteral("marked-%1.db").arg(QString::fromUtf8(QTest::currentDataTag())));
         const Run run = runTool(options + QStringList{writeSource(good), output});
         QCOMPARE(run.exitCode, 0);
         bankfixture::RawDb db(output);
@@ -470,13 +471,12 @@ private Q_SLOTS:
                                                        QStringLiteral("b")};
         QTest::newRow("missing source") << QStringList{_dir.filePath(QStringLiteral("absent.tsv")),
                                                        _dir.filePath(QStringLiteral("absent.db"))};
-        QTest::newRow("check with two files") << QStringList{QStringLiteral("--check"), QStringLiteral("a"),
-                                                             QStringLiteral("b")};
+        QTest::newRow("check with two files")
+            << QStringList{QStringLiteral("--check"), QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("shipped without an edition")
             << QStringList{QStringLiteral("--shipped"), QStringLiteral("a"), QStringLiteral("b")};
-        QTest::newRow("edition not a number")
-            << QStringList{QStringLiteral("--bank-version"), QStringLiteral("two"), QStringLiteral("a"),
-                           QStringLiteral("b")};
+        QTest::newRow("edition not a number") << QStringList{QStringLiteral("--bank-version"), QStringLiteral("two"),
+                                                             QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("edition zero") << QStringList{QStringLiteral("--bank-version=0"), QStringLiteral("a"),
                                                      QStringLiteral("b")};
         QTest::newRow("edition without its value") << QStringList{QStringLiteral("--bank-version")};

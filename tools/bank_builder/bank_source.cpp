@@ -127,11 +127,11 @@ struct Seen
 int countWord(const QString &word)
 {
     static const QStringList words = {
-        QStringLiteral("zero"),     QStringLiteral("one"),       QStringLiteral("two"),      QStringLiteral("three"),
-        QStringLiteral("four"),     QStringLiteral("five"),      QStringLiteral("six"),      QStringLiteral("seven"),
-        QStringLiteral("eight"),    QStringLiteral("nine"),      QStringLiteral("ten"),      QStringLiteral("eleven"),
-        QStringLiteral("twelve"),   QStringLiteral("thirteen"),  QStringLiteral("fourteen"), QStringLiteral("fifteen"),
-        QStringLiteral("sixteen"),  QStringLiteral("seventeen"), QStringLiteral("eighteen"), QStringLiteral("nineteen"),
+        QStringLiteral("zero"),    QStringLiteral("one"),       QStringLiteral("two"),      QStringLiteral("three"),
+        QStringLiteral("four"),    QStringLiteral("five"),      QStringLiteral("six"),      QStringLiteral("seven"),
+        QStringLiteral("eight"),   QStringLiteral("nine"),      QStringLiteral("ten"),      QStringLiteral("eleven"),
+        QStringLiteral("twelve"),  QStringLiteral("thirteen"),  QStringLiteral("fourteen"), QStringLiteral("fifteen"),
+        QStringLiteral("sixteen"), QStringLiteral("seventeen"), QStringLiteral("eighteen"), QStringLiteral("nineteen"),
         QStringLiteral("twenty")};
     bool isNumber = false;
     const int number = word.toInt(&isNumber);
@@ -423,8 +423,9 @@ void SourceChecker::checkInvisibleCharacters(const Question &question)
 {
     for (const char32_t c : question.answer.toUcs4()) {
         if (QChar::category(c) == QChar::Other_Format) {
-            report(Severity::Error,
-                   QStringLiteral("the answer holds the invisible character %1, which nobody can type").arg(codePoint(c)));
+            report(
+                Severity::Error,
+                QStringLiteral("the answer holds the invisible character %1, which nobody can type").arg(codePoint(c)));
             return;
         }
     }
@@ -433,8 +434,9 @@ void SourceChecker::checkInvisibleCharacters(const Question &question)
 void SourceChecker::checkAnswerLength(const Question &question)
 {
     if (const qsizetype length = characterCount(question.answer); length > longestAnswer) {
-        report(Severity::Error,
-               QStringLiteral("the answer is %1 characters long; at most %2 are allowed").arg(length).arg(longestAnswer));
+        report(
+            Severity::Error,
+            QStringLiteral("the answer is %1 characters long; at most %2 are allowed").arg(length).arg(longestAnswer));
     }
 }
 
@@ -451,10 +453,11 @@ void SourceChecker::checkSameQuestion(const Question &question)
     const QString loose = looselyFolded(question.question);
     if (const auto similar = _looseQuestions.constFind(loose); similar != _looseQuestions.cend()) {
         if (!allowed(similarQuestionCheck)) {
-            report(Severity::Warning, QStringLiteral("nearly the same question as on line %1, %2")
-                                          .arg(similar->line)
-                                          .arg(similar->answer == foldedAnswer ? QStringLiteral("with the same answer")
-                                                                               : QStringLiteral("with a different answer")));
+            report(Severity::Warning,
+                   QStringLiteral("nearly the same question as on line %1, %2")
+                       .arg(similar->line)
+                       .arg(similar->answer == foldedAnswer ? QStringLiteral("with the same answer")
+                                                            : QStringLiteral("with a different answer")));
         }
     } else if (!loose.isEmpty()) {
         _looseQuestions.insert(loose, {_line, foldedAnswer});
@@ -484,8 +487,8 @@ void SourceChecker::checkTimeWords(const Question &question)
         if (match.hasMatch()) {
             report(Severity::Warning,
                    QStringLiteral("\"%1\" in the %2: a fact that changes with time would make the answer wrong one day")
-                       .arg(match.captured(0), part == &question.question ? QStringLiteral("question")
-                                                                          : QStringLiteral("answer")));
+                       .arg(match.captured(0),
+                            part == &question.question ? QStringLiteral("question") : QStringLiteral("answer")));
             return;
         }
     }
@@ -570,7 +573,8 @@ void SourceChecker::checkGiveAway(const Question &question)
         if (!questionWords.contains(word))
             return;
     }
-    report(Severity::Error, QStringLiteral("every word of the answer \"%1\" stands in the question").arg(question.answer));
+    report(Severity::Error,
+           QStringLiteral("every word of the answer \"%1\" stands in the question").arg(question.answer));
 }
 
 } // namespace
@@ -607,7 +611,7 @@ const QStringList &knownCategories()
 
 const QStringList &allowableChecks()
 {
-    static const QStringList checks = {timeWordCheck,  sameAnswerCheck,   similarQuestionCheck, wordCountCheck,
+    static const QStringList checks = {timeWordCheck,    sameAnswerCheck,   similarQuestionCheck, wordCountCheck,
                                        letterCountCheck, numberFormatCheck, giveAwayCheck};
     return checks;
 }

@@ -60,7 +60,8 @@ public:
             "lines starting with # are comments) and builds the SQLite question bank from it."));
         _parser.addOptions({_help, _strict, _anyCategory, _check, _bankVersion, _shipped});
         _parser.addPositionalArgument(QStringLiteral("SOURCE.tsv"), QStringLiteral("the question source"));
-        _parser.addPositionalArgument(QStringLiteral("OUTPUT.db"), QStringLiteral("the bank to build (not with --check)"),
+        _parser.addPositionalArgument(QStringLiteral("OUTPUT.db"),
+                                      QStringLiteral("the bank to build (not with --check)"),
                                       QStringLiteral("[OUTPUT.db]"));
     }
 

@@ -127,8 +127,7 @@ QCoro::Task<Edition> readEdition(const QString &path)
 
 QCoro::Task<UpgradeOutcome> upgradeFrom(const QString &path, const QByteArray &newer, const Upgrade &upgrade)
 {
-    return runInBackground(worker(),
-                           [key = keyFor(path), newer, upgrade] { return upgradeNow(key, newer, upgrade); });
+    return runInBackground(worker(), [key = keyFor(path), newer, upgrade] { return upgradeNow(key, newer, upgrade); });
 }
 
 } // namespace platform::sqlite
