@@ -247,6 +247,16 @@ private Q_SLOTS:
         QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
     }
 
+    void anUnmarkedBankOfAnotherShapeIsLeftQuietly()
+    {
+        bankfixture::RawDb(workingCopy()).exec(QStringLiteral("CREATE TABLE questions (id INTEGER PRIMARY KEY)"));
+        writeBank(seedPath(), newerEdition, {shipped, 2});
+        const QByteArray before = bankfixture::readFile(workingCopy());
+        QVERIFY(testsupport::failureOf<platform::sqlite::DatabaseError>(DbHelper::getQuestions()));
+        QCOMPARE(bankfixture::readFile(workingCopy()), before);
+        QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
+    }
+
     void aSeedWithoutTheMarkUpgradesNothing()
     {
         writeBank(workingCopy(), olderEdition, {0, 0});

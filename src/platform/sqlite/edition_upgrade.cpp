@@ -90,8 +90,12 @@ UpgradeOutcome upgradeNow(const QString &key, QByteArray newer, const Upgrade &u
     if (offered.lineage == 0)
         return UpgradeOutcome::Untouched;
     if (unmarked) {
-        if (detail::selectNow(db.get(), upgrade.recognizeUnmarked, {}).isEmpty())
-            return UpgradeOutcome::Untouched;
+        try {
+            if (detail::selectNow(db.get(), upgrade.recognizeUnmarked, {}).isEmpty())
+                return UpgradeOutcome::Untouched;
+        } catch (const DatabaseError &) {
+            return UpgradeOutcome::Untouched; // not even shaped like ours: a bank of the player's own
+        }
         current.lineage = offered.lineage;
     }
     if (offered.lineage != current.lineage || offered.version <= current.version)
