@@ -43,10 +43,8 @@ case "$mode" in
         ;;
     bench)
         cmake --preset release
-        cmake --build --preset release
-        for b in build/release/bench/*_bench build/release/bench/ui/*_bench; do
-            [ -x "$b" ] && "$b"
-        done
+        cmake --build --preset release --target db_bench ui_block_bench
+        bench/run_all.sh build/release
         ;;
     format | format-check)
         mapfile -t sources < <(git ls-files '*.cpp' '*.h')

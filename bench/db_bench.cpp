@@ -1,16 +1,22 @@
-// db_bench: how much the question bank's operations cost over SQLite itself, and what a loaded list of
-// questions holds in memory.
+// db_bench: how much the question bank's operations cost over SQLite itself, and what lists of questions hold
+// in memory.
 //
 // A bank of generated questions (1,000,000 by default; --rows N for another number) is written to a fresh
-// application-support directory. For each operation, the DbHelper call is timed next to the same statement
-// run on the raw SQLite C API in this process, reading every column of every row; the ratio is printed.
-// Then the memory that a loaded list of all open questions holds per row is compared with the bytes of its
-// values (text as UTF-16). Targets: each ratio at most 1.5, memory at most 2 times the values.
+// application-support directory. First the memory: the peak that the process reaches while a second list of
+// all open questions is loaded next to the first (as the quiz screen holds the shown list until the new one
+// replaces it), against the bytes of one list's values with text as UTF-16. Then, for each operation, the
+// DbHelper call is timed next to the same statement on the raw SQLite C API in this process, reading every
+// column of every row, on two connections: one opened as the game opens its own (read and write, no mutex),
+// and one opened as a plain program opens a database (sqlite3_open, default flags and settings). The sides
+// take turns; each ratio is the median of the ratios of one round.
+//
+// With --summary, lines "RESULT <name> <value>" follow for bench/run_all.sh, which runs two bank sizes and
+// prints every figure against its goal.
 //
 // Build with the release preset to measure:
 //   cmake --preset release && cmake --build --preset release --target db_bench && build/release/bench/db_bench
 // On a machine busy with other work, `taskset -c 1 build/release/bench/db_bench` keeps the figures steady: the
-// game's two threads and the raw loop then share one core alike.
+// game's two threads and the raw loops then share one core alike.
 
 #include "db_helper.h"
 #include "support/generated_bank.h"
@@ -24,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -37,53 +42,6 @@
 namespace {
 
 using benchsupport::check;
-
-const char *const categories[] = {"Geography",
-                                  "History",
-                                  "Science",
-                                  "Nature",
-                                  "Space",
-                                  "Literature",
-                                  "Art",
-                                  "Music",
-                                  "Film and Television",
-                                  "Sport",
-                                  "Language and Words",
-                                  "Food and Drink",
-                                  "Technology",
-                                  "Mathematics"};
-
-const char *const words[] = {
-    "which",    "river",   "city",   "capital",  "country",  "the",      "of",     "is",       "what",   "name",
-    "largest",  "first",   "famous", "painter",  "composer", "planet",   "moon",   "year",     "war",    "king",
-    "queen",    "element", "symbol", "chemical", "ocean",    "mountain", "island", "language", "word",   "dish",
-    "invented", "wrote",   "novel",  "film",     "directed", "sport",    "team",   "won",      "cup",    "number",
-    "square",   "root",    "angle",  "triangle", "animal",   "bird",     "fish",   "tree",     "flower", "star"};
-
-std::string sentence(std::mt19937 &random, std::size_t minLength, std::size_t maxLength)
-{
-    const std::size_t target = std::uniform_int_distribution<std::size_t>(minLength, maxLength)(random);
-    std::string text;
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
-    while (text.size() < target) {
-        if (!text.empty())
-            text += ' ';
-        text += words[pick(random)];
-    }
-    text.resize(target);
-    return text;
-}
-
-// Questions of 41 to 121 characters and answers of 3 to 20, made of the words above, in the categories in turn.
-benchsupport::QuestionMaker questionMaker()
-{
-    return [random = std::mt19937(42)](int id) mutable {
-        std::string question = sentence(random, 40, 120) + "?";
-        std::string answer = sentence(random, 3, 20);
-        return benchsupport::GeneratedQuestion{std::move(question), std::move(answer),
-                                               categories[std::size_t(id) % std::size(categories)]};
-    };
-}
 
 struct RawOutcome
 {
@@ -196,43 +154,6 @@ std::size_t heapInUse()
 #endif
 }
 
-// Times the DbHelper call and the raw loop in turns, and prints the medians and their ratio. The call is
-// timed until its result is in hand; dropping the result later (when the next list replaces it) is timed
-// apart.
-template <typename Helper, typename Raw>
-double compare(const char *name, int rounds, Helper helper, Raw raw)
-{
-    std::vector<double> helperMs;
-    std::vector<double> dropMs;
-    std::vector<double> rawMs;
-    qint64 helperRows = 0;
-    qint64 rawRows = 0;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        {
-            auto result = helper();
-            helperMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-            helperRows = rowsOf(result);
-            timer.restart();
-        }
-        dropDeferred(); // the last reference to a result can sit in a watcher that is deleted later
-        dropMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        rawRows = raw();
-        rawMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    const double ratio = median(helperMs) / median(rawMs);
-    const double best =
-        *std::min_element(helperMs.begin(), helperMs.end()) / *std::min_element(rawMs.begin(), rawMs.end());
-    std::printf("%-24s DbHelper %9.3f ms   raw %9.3f ms   ratio %5.2f%s   (fastest against fastest %.2f; rows %lld / "
-                "%lld, %d rounds; dropping the result %.3f ms)\n",
-                name, median(helperMs), median(rawMs), ratio, ratio <= 1.5 ? "" : " ABOVE TARGET", best,
-                static_cast<long long>(helperRows), static_cast<long long>(rawRows), rounds, median(dropMs));
-    std::fflush(stdout);
-    return ratio;
-}
-
 // How much of the process's memory lies in huge pages (Linux), for the record.
 QString hugePages()
 {
@@ -246,88 +167,206 @@ QString hugePages()
     return QStringLiteral("unknown");
 }
 
+bool summary = false;
+
+void result(const char *name, double value)
+{
+    if (summary)
+        std::printf("RESULT %s %.6f\n", name, value);
+}
+
+// The peak of the memory the process has touched (Linux), and a fresh start for it; 0 where it cannot be read.
+std::size_t peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return std::size_t(line.mid(6).trimmed().split(' ').value(0).toULongLong()) * 1024;
+    }
+    return 0;
+}
+
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+struct Timing
+{
+    double helper = 0; // medians, ms
+    double game = 0;
+    double plain = 0;
+    double ratioGame = 0; // medians of the ratios of one round
+    double ratioPlain = 0;
+};
+
+// Times the DbHelper call and the two raw loops in turns (the order rotates every round), and prints the
+// medians and the ratios. The call is timed until its result is in hand; dropping the result later (when the
+// next list replaces it) is timed apart.
+template <typename Helper, typename Raw>
+Timing compare(const char *name, int rounds, Helper helper, Raw rawGame, Raw rawPlain, double goal)
+{
+    std::vector<double> helperMs, gameMs, plainMs, dropMs, ratioGame, ratioPlain;
+    qint64 helperRows = 0;
+    qint64 rawRows = 0;
+    for (int round = 0; round < rounds; ++round) {
+        double h = 0, g = 0, p = 0;
+        for (int turn = 0; turn < 3; ++turn) {
+            QElapsedTimer timer;
+            switch ((round + turn) % 3) {
+            case 0: {
+                timer.start();
+                {
+                    auto result = helper();
+                    h = double(timer.nsecsElapsed()) / 1e6;
+                    helperRows = rowsOf(result);
+                    timer.restart();
+                }
+                dropDeferred(); // the last reference to a result can sit in a watcher that is deleted later
+                dropMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+                break;
+            }
+            case 1:
+                timer.start();
+                rawRows = rawGame();
+                g = double(timer.nsecsElapsed()) / 1e6;
+                break;
+            default:
+                timer.start();
+                rawRows = rawPlain();
+                p = double(timer.nsecsElapsed()) / 1e6;
+                break;
+            }
+        }
+        helperMs.push_back(h);
+        gameMs.push_back(g);
+        plainMs.push_back(p);
+        ratioGame.push_back(h / g);
+        ratioPlain.push_back(h / p);
+    }
+    Timing t{median(helperMs), median(gameMs), median(plainMs), median(ratioGame), median(ratioPlain)};
+    std::printf("%-24s DbHelper %9.3f ms   raw %9.3f ms (ratio %5.2f)   plain raw %9.3f ms (ratio %5.2f, goal %.2f%s)"
+                "   rows %lld / %lld, %d rounds; dropping the result %.3f ms\n",
+                name, t.helper, t.game, t.ratioGame, t.plain, t.ratioPlain, goal, t.ratioPlain <= goal ? "" : " MISSED",
+                static_cast<long long>(helperRows), static_cast<long long>(rawRows), rounds, median(dropMs));
+    std::fflush(stdout);
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int rows = 1'000'000;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--rows") == 0)
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--rows") == 0 && i + 1 < argc)
             rows = std::max(1, atoi(argv[i + 1]));
+        summary = summary || qstrcmp(argv[i], "--summary") == 0;
     }
 
     testsupport::TempAppDir appDir; // a fresh application-support directory, never the user's own
     const QString path = testsupport::awaitTask(DbHelper::getDatabasePath());
     QElapsedTimer timer;
     timer.start();
-    benchsupport::generateBank(path, rows, questionMaker());
+    benchsupport::generateBank(path, rows, benchsupport::triviaQuestions());
     std::printf("Generated %d questions in %.1f s: %s (%.1f MB)\n", rows, double(timer.elapsed()) / 1000.0,
                 qPrintable(path), double(QFile(path).size()) / 1e6);
 
+    const QByteArray file = QFile::encodeName(path);
     sqlite3 *raw = nullptr;
     // Opened as the game opens its own: read and write, used by one thread at a time.
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                          nullptr),
-          raw, "open");
+    check(sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), raw, "open");
+    // Opened as a plain program opens a database: default flags, default settings.
+    sqlite3 *plain = nullptr;
+    check(sqlite3_open(file.constData(), &plain), plain, "open");
 
-    // Warm up: the first call opens the connection and reads the file into the page cache.
-    testsupport::awaitTask(DbHelper::getQuestions());
-    runRaw(raw, "SELECT * FROM questions WHERE completed = 0");
+    const char *const listing = "SELECT * FROM questions WHERE completed = 0";
+    const RawOutcome values = runRaw(raw, listing, {}, {}, true);
+    dropDeferred();
 
+    // Memory, before anything of the game has run: the first list, then a second one loaded while the first
+    // is still held, as when a new result replaces the shown one.
+    {
+        const std::size_t residentBefore = residentBytes();
+        const bool peakKnown = resetPeakResident() && residentBefore > 0;
+        QuestionList shown = testsupport::awaitTask(DbHelper::getQuestions());
+        dropDeferred();
+        const std::size_t residentOne = residentBytes();
+        QuestionList next = testsupport::awaitTask(DbHelper::getQuestions());
+        dropDeferred();
+        const std::size_t peak = peakResidentBytes();
+        shown = next; // the old list goes, as when the screen shows the new one
+        next = QuestionList();
+        dropDeferred();
+        const std::size_t residentAfter = residentBytes();
+        const double valueBytes = double(values.valueBytes);
+        std::printf("\nMemory for %lld open questions; their values (text as UTF-16) take %.1f MB, %.1f bytes per"
+                    " row:\n",
+                    static_cast<long long>(values.rows), valueBytes / 1e6, valueBytes / double(values.rows));
+        if (!peakKnown) {
+            std::printf("  (memory cannot be measured on this platform)\n");
+        } else {
+            const double peakRatio = double(peak - residentBefore) / valueBytes;
+            std::printf("  one list held: %.1f MB (%.2f of the values)\n", double(residentOne - residentBefore) / 1e6,
+                        double(residentOne - residentBefore) / valueBytes);
+            std::printf("  peak while a second list replaces it: %.1f MB (%.2f of the values, goal 1.50%s)\n",
+                        double(peak - residentBefore) / 1e6, peakRatio, peakRatio <= 1.5 ? "" : " MISSED");
+            std::printf("  at rest afterwards: %.1f MB (%.2f); in huge pages: %s\n",
+                        double(residentAfter - residentBefore) / 1e6,
+                        double(residentAfter - residentBefore) / valueBytes, qPrintable(hugePages()));
+            result("memory_peak_ratio", peakRatio);
+        }
+        std::printf("  of which through malloc now: %.1f bytes per row\n", double(heapInUse()) / double(values.rows));
+    }
+
+    // Warm up the plain connection, as the game's is by now.
+    runRaw(plain, listing);
+
+    auto rawOn = [](sqlite3 *db, const char *sql, std::vector<QByteArray> text = {}) {
+        return [db, sql, text] { return runRaw(db, sql, text).rows; };
+    };
     std::printf("\nTime per call (median), DbHelper against the raw C API:\n");
-    compare(
-        "getQuestions", 7, [] { return testsupport::awaitTask(DbHelper::getQuestions()); },
-        [raw] { return runRaw(raw, "SELECT * FROM questions WHERE completed = 0").rows; });
-    compare(
-        "getRandomizedQuestions", 5, [] { return testsupport::awaitTask(DbHelper::getRandomizedQuestions()); },
-        [raw] { return runRaw(raw, "SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()").rows; });
-    compare(
-        "searchQuestions(river)", 7,
+    const Timing list = compare(
+        "getQuestions", 9, [] { return testsupport::awaitTask(DbHelper::getQuestions()); }, rawOn(raw, listing),
+        rawOn(plain, listing), 1.2);
+    result("getQuestions_ratio", list.ratioPlain);
+    result("getQuestions_ms_per_row", list.helper / double(values.rows));
+    result("raw_ms_per_row", list.plain / double(values.rows));
+    const char *const shuffled = "SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()";
+    const Timing random = compare(
+        "getRandomizedQuestions", 7, [] { return testsupport::awaitTask(DbHelper::getRandomizedQuestions()); },
+        rawOn(raw, shuffled), rawOn(plain, shuffled), 1.0);
+    result("getRandomizedQuestions_ratio", random.ratioPlain);
+    const char *const search = "SELECT * FROM questions WHERE question LIKE ?";
+    const Timing river = compare(
+        "searchQuestions(river)", 9,
         [] { return testsupport::awaitTask(DbHelper::searchQuestions(QStringLiteral("river"))); },
-        [raw] { return runRaw(raw, "SELECT * FROM questions WHERE question LIKE ?", {QByteArray("%river%")}).rows; });
+        rawOn(raw, search, {QByteArray("%river%")}), rawOn(plain, search, {QByteArray("%river%")}), 1.2);
+    result("searchQuestions_ratio", river.ratioPlain);
     compare(
-        "searchQuestions(zq)", 7,
+        "searchQuestions(zq)", 9,
         [] { return testsupport::awaitTask(DbHelper::searchQuestions(QStringLiteral("zq"))); },
-        [raw] { return runRaw(raw, "SELECT * FROM questions WHERE question LIKE ?", {QByteArray("%zq%")}).rows; });
+        rawOn(raw, search, {QByteArray("%zq%")}), rawOn(plain, search, {QByteArray("%zq%")}), 1.5);
     qint64 nextId = 1;
+    auto markRaw = [&nextId](sqlite3 *db) {
+        return [db, &nextId] {
+            runRaw(db, "UPDATE questions SET completed = ? WHERE id = ?", {}, {1, nextId++});
+            return qint64(1);
+        };
+    };
     compare(
-        "markAsCompleted", 101,
+        "markAsCompleted", 31,
         [&nextId] {
             testsupport::awaitTask(DbHelper::markAsCompleted(nextId++));
             return true;
         },
-        [raw, &nextId] {
-            runRaw(raw, "UPDATE questions SET completed = ? WHERE id = ?", {}, {1, nextId++});
-            return qint64(1);
-        });
+        std::function<qint64()>(markRaw(raw)), std::function<qint64()>(markRaw(plain)), 1.5);
 
-    // Memory: what a loaded list of every open question holds, against the bytes of its values.
-    const RawOutcome values = runRaw(raw, "SELECT * FROM questions WHERE completed = 0", {}, {}, true);
-    dropDeferred();
-    const std::size_t residentBefore = residentBytes();
-    const std::size_t heapBefore = heapInUse();
-    QuestionList list = testsupport::awaitTask(DbHelper::getQuestions());
-    dropDeferred();
-    const std::size_t residentAfter = residentBytes();
-    const std::size_t heapAfter = heapInUse();
-    const double valuesPerRow = double(values.valueBytes) / double(values.rows);
-    std::printf("\nMemory of a loaded list of %lld open questions; the values alone (text as UTF-16) take %.1f bytes"
-                " per row:\n",
-                static_cast<long long>(list.size()), valuesPerRow);
-    if (residentBefore == 0) {
-        std::printf("  (memory cannot be measured on this platform)\n");
-    } else {
-        // Resident memory counts every page the list touched, including its chunks mapped on their own; the
-        // heap figure only what went through malloc.
-        const double perRow = double(residentAfter - residentBefore) / double(list.size());
-        std::printf("  resident memory grew by %.1f MB: %.1f bytes per row, ratio %.2f%s\n",
-                    double(residentAfter - residentBefore) / 1e6, perRow, perRow / valuesPerRow,
-                    perRow / valuesPerRow <= 2.0 ? "" : "   ABOVE TARGET");
-        std::printf("  of which through malloc: %.1f bytes per row; in huge pages now: %s\n",
-                    double(heapAfter - heapBefore) / double(list.size()), qPrintable(hugePages()));
-    }
-    list = QuestionList();
+    sqlite3_close_v2(plain);
     sqlite3_close_v2(raw);
     return 0;
 }

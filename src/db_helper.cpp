@@ -113,30 +113,41 @@ QCoro::Task<void> DbHelper::copyDatabase()
     co_await prepareWorkingCopy(path, OnFailure::WriteConsoleLine);
 }
 
-QCoro::Task<sql::Connection *> DbHelper::openDatabaseFromAssets()
+namespace {
+// The connection, for an operation whose own copy step has or has not just run.
+QCoro::Task<sql::Connection *> openConnection(bool copiedJustNow)
 {
     sql::initializeDesktop();
     sql::useNativeImplementation();
-    const QString path = co_await getDatabasePath();
+    const QString path = co_await DbHelper::getDatabasePath();
     // A search or a shuffle can come before the first listing has copied the seed; the open would then
     // create an empty file that the copy would take for a working copy. So before the first open of a run
-    // the seed is put in place here too. Its failures are not this step's to report: the copy of the
-    // listing reports them, and the statement that follows fails on its own.
-    // The same moment brings a copy from an earlier edition of the game's bank up to the shipped one.
+    // the seed is put in place here too, unless the listing's own copy step has just looked. Its failures are
+    // not this step's to report: the copy of the listing reports them, and the statement that follows fails
+    // on its own. The same moment brings a copy from an earlier edition of the game's bank up to the shipped
+    // one.
     if (!sql::isOpen(path)) {
-        try {
-            co_await prepareWorkingCopy(path, OnFailure::StayQuiet);
-        } catch (...) {
+        if (!copiedJustNow) {
+            try {
+                co_await prepareWorkingCopy(path, OnFailure::StayQuiet);
+            } catch (...) {
+            }
         }
         co_await upgradeWorkingCopy(path);
     }
     co_return co_await sql::open(path);
 }
+} // namespace
+
+QCoro::Task<sql::Connection *> DbHelper::openDatabaseFromAssets()
+{
+    return openConnection(false);
+}
 
 QCoro::Task<QuestionList> DbHelper::getQuestions()
 {
     co_await copyDatabase();
-    sql::Connection *db = co_await openDatabaseFromAssets();
+    sql::Connection *db = co_await openConnection(true);
     co_return co_await db->select(QStringLiteral("SELECT * FROM questions WHERE completed = 0"));
 }
 

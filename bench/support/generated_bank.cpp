@@ -6,8 +6,49 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace benchsupport {
+
+namespace {
+
+const char *const categories[] = {"Geography",
+                                  "History",
+                                  "Science",
+                                  "Nature",
+                                  "Space",
+                                  "Literature",
+                                  "Art",
+                                  "Music",
+                                  "Film and Television",
+                                  "Sport",
+                                  "Language and Words",
+                                  "Food and Drink",
+                                  "Technology",
+                                  "Mathematics"};
+
+const char *const words[] = {
+    "which",    "river",   "city",   "capital",  "country",  "the",      "of",     "is",       "what",   "name",
+    "largest",  "first",   "famous", "painter",  "composer", "planet",   "moon",   "year",     "war",    "king",
+    "queen",    "element", "symbol", "chemical", "ocean",    "mountain", "island", "language", "word",   "dish",
+    "invented", "wrote",   "novel",  "film",     "directed", "sport",    "team",   "won",      "cup",    "number",
+    "square",   "root",    "angle",  "triangle", "animal",   "bird",     "fish",   "tree",     "flower", "star"};
+
+std::string sentence(std::mt19937 &random, std::size_t minLength, std::size_t maxLength)
+{
+    const std::size_t target = std::uniform_int_distribution<std::size_t>(minLength, maxLength)(random);
+    std::string text;
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
+    while (text.size() < target) {
+        if (!text.empty())
+            text += ' ';
+        text += words[pick(random)];
+    }
+    text.resize(target);
+    return text;
+}
+
+} // namespace
 
 void check(int rc, sqlite3 *db, const char *what)
 {
@@ -15,6 +56,16 @@ void check(int rc, sqlite3 *db, const char *what)
         std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
         std::exit(1);
     }
+}
+
+QuestionMaker triviaQuestions()
+{
+    return [random = std::mt19937(42)](int id) mutable {
+        std::string question = sentence(random, 40, 120) + "?";
+        std::string answer = sentence(random, 3, 20);
+        return GeneratedQuestion{std::move(question), std::move(answer),
+                                 categories[std::size_t(id) % std::size(categories)]};
+    };
 }
 
 void generateBank(const QString &path, int rows, const QuestionMaker &makeQuestion)

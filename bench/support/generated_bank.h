@@ -25,6 +25,10 @@ struct GeneratedQuestion
 
 using QuestionMaker = std::function<GeneratedQuestion(int id)>;
 
+// Questions of 41 to 121 characters and answers of 3 to 20, made of common quiz words, in 14 categories in
+// turn: the shape of the game's own bank. The same seed every time, so every run reads the same texts.
+QuestionMaker triviaQuestions();
+
 // Writes a fresh bank file at path, in the game's table, with the open questions 1 to rows in one transaction:
 // makeQuestion is called once for each id, in order, so that each benchmark gives its texts their own length
 // and shape.

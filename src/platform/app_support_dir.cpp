@@ -136,10 +136,16 @@ QString nativeAppSupportPath()
     QString base;
 #ifdef Q_OS_WIN
     base = roamingAppDataFolder();
-    const QString exe = executablePath();
-    names.company = versionString(exe, L"CompanyName");
-    names.product = versionString(exe, L"ProductName");
-    names.executableBaseName = QFileInfo(exe).completeBaseName();
+    // The running executable's names cannot change while it runs: read from its version block once.
+    static const AppSupportNames executableNames = [] {
+        AppSupportNames read;
+        const QString exe = executablePath();
+        read.company = versionString(exe, L"CompanyName");
+        read.product = versionString(exe, L"ProductName");
+        read.executableBaseName = QFileInfo(exe).completeBaseName();
+        return read;
+    }();
+    names = executableNames;
 #else
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
@@ -156,16 +162,21 @@ QString nativeAppSupportPath()
     return *path;
 }
 
-QCoro::Task<QString> appSupportDirectory()
+AppSupportLookup appSupportDirectoryJob()
 {
-    const AppSupportLookup lookup = lookupOverride();
-    // A named job, not a lambda inside the co_await: GCC 12 destroys the captures of such a temporary twice.
-    auto job = [lookup] {
+    return [lookup = lookupOverride()] {
         const QString path = lookup ? lookup() : nativeAppSupportPath();
-        if (path.isEmpty() || !QDir().mkpath(path))
+        // Looked at every time, so a folder removed meanwhile is made again; one look when it stands.
+        if (path.isEmpty() || (!QFileInfo(path).isDir() && !QDir().mkpath(path)))
             throw PlatformError(QStringLiteral("Cannot create the application-support directory \"%1\"").arg(path));
         return path;
     };
+}
+
+QCoro::Task<QString> appSupportDirectory()
+{
+    // A named job, not a lambda inside the co_await: GCC 12 destroys the captures of such a temporary twice.
+    AppSupportLookup job = appSupportDirectoryJob();
     co_return co_await runInBackground(fileWorkPool(), std::move(job));
 }
 

@@ -32,6 +32,10 @@ QCoro::Task<QString> appSupportDirectory();
 
 // Points the lookup elsewhere (tests); an empty function restores the platform's own lookup.
 using AppSupportLookup = std::function<QString()>;
+
+// The same lookup as a blocking job, for a step that runs on a background thread anyway and would otherwise
+// wait for two trips there. Made on the UI thread; the job itself must run off it.
+AppSupportLookup appSupportDirectoryJob();
 void setAppSupportLookup(AppSupportLookup lookup);
 
 // The platform's own lookup: the base folder and the names from the executable, then composeAppSupportPath.

@@ -125,10 +125,13 @@ QCoro::Task<void> PreferencesStore::_load()
     std::exception_ptr failure;
     QString notice;
     try {
-        const QString directory = co_await platform::appSupportDirectory();
-        auto file = std::make_shared<PreferencesFile>(directory);
-        auto job = [file] { return file->load(); }; // named, as in saveEntries
-        PreferencesFile::Loaded loaded = co_await platform::runInBackground(fileQueue(), std::move(job));
+        // The folder and the file in one trip to the file queue: start-up waits for this.
+        auto job = [findDirectory = platform::appSupportDirectoryJob()] { // named, as in saveEntries
+            auto file = std::make_shared<PreferencesFile>(findDirectory());
+            PreferencesFile::Loaded loaded = file->load();
+            return std::make_pair(std::move(file), std::move(loaded));
+        };
+        auto [file, loaded] = co_await platform::runInBackground(fileQueue(), std::move(job));
         notice = loaded.notice;
         store = new PreferencesStore(std::move(file), std::move(loaded.entries));
     } catch (...) {

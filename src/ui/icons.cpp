@@ -57,11 +57,16 @@ QIcon tintedIcon(IconKind kind, const QColor &colour, int logicalSize)
 
 QIcon applicationIcon()
 {
-    const QByteArray svg = readResource(QStringLiteral(":/icons/brainvale.svg"));
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(render(svg, size, 1.0));
-    return icon;
+    // Rendered once, when first asked for; the application, the window and the home screen's logo share it.
+    // Kept to the end of the process (never destroyed: pixmaps must not outlive the application object).
+    static const QIcon *const icon = [] {
+        const QByteArray svg = readResource(QStringLiteral(":/icons/brainvale.svg"));
+        auto *rendered = new QIcon;
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            rendered->addPixmap(render(svg, size, 1.0));
+        return rendered;
+    }();
+    return *icon;
 }
 
 IconButton::IconButton(IconKind kind, const QString &purpose, QWidget *parent) : QToolButton(parent), _kind(kind)

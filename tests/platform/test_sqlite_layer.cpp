@@ -180,6 +180,38 @@ private Q_SLOTS:
         }
     }
 
+    void rowsThatOutgrowTheirRoomKeepEveryValue()
+    {
+        // Rows of an odd number of ASCII bytes, then non-ASCII texts that together need more room than a row
+        // is first given, so rows move on to fresh chunks half-written; read again after the first result has
+        // gone, so the second one is written into the chunks the first gave back.
+        constexpr int rows = 12'000;
+        const QString path = freshPath();
+        {
+            bankfixture::RawDb raw(path);
+            raw.exec(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, a TEXT, b TEXT, c TEXT)"));
+            raw.exec(QStringLiteral("WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < %1) "
+                                    "INSERT INTO t SELECT i, substr('abcdefghijklmnopq', 1, 1 + 2 * (i % 8)), "
+                                    "printf('%d ', i) || replace(printf('%.*c', 150 + i % 50, 'x'), 'x', 'ü'), "
+                                    "replace(printf('%.*c', 300 + i % 7, 'x'), 'x', '日') FROM seq")
+                         .arg(rows));
+        }
+        Connection *db = awaitTask(open(path));
+        for (int pass = 0; pass < 2; ++pass) {
+            const ResultSet result = awaitTask(db->select(QStringLiteral("SELECT * FROM t ORDER BY k")));
+            QCOMPARE(result.size(), rows);
+            for (int i = 1; i <= rows; ++i) {
+                const Row row = result.at(i - 1);
+                QCOMPARE(row.integer(u"k"), std::optional<qint64>(i));
+                QCOMPARE(row.text(u"a"),
+                         std::optional<QString>(QStringLiteral("abcdefghijklmnopq").left(1 + 2 * (i % 8))));
+                QCOMPARE(row.text(u"b"),
+                         std::optional<QString>(QString::number(i) + u' ' + QString(150 + i % 50, QChar(u'ü'))));
+                QCOMPARE(row.text(u"c"), std::optional<QString>(QString(300 + i % 7, QChar(u'日'))));
+            }
+        }
+    }
+
     void resultIsASnapshot()
     {
         Connection *db = openFresh();

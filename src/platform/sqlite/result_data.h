@@ -45,8 +45,9 @@ struct Place
     quint32 offset;
 };
 
-// Raw memory for the values of a result. Large chunks are asked for in whole huge pages where the system
-// offers them: a long list then costs a few page faults instead of tens of thousands.
+// Raw memory for the values of a result. Chunks of the largest size are kept in a pool when a result goes
+// and handed to the next one: fresh memory costs a page fault and a page of zeroes for every 4 KiB, which for
+// a long list is a fifth of the worker's time. Other sizes come from the heap.
 void *allocateChunk(std::size_t bytes);
 void freeChunk(void *chunk, std::size_t bytes) noexcept;
 
@@ -72,35 +73,47 @@ private:
     std::size_t _bytes = 0;
 };
 
-// The largest chunk: one huge page.
+// The largest chunk, and the one size that is pooled.
 inline constexpr std::size_t largestChunkBytes = std::size_t(2) << 20;
 
-// Bytes packed into chunks that never move once written. Chunks start small and grow, so a short result
-// stays small and a long one needs few allocations; a very large piece gets a chunk of its own.
+// Bytes packed into chunks that never move once written, one row after another; a row never spans two
+// chunks. Chunks start small and grow, so a short result stays small and a long one needs few allocations; a
+// very large row gets a chunk of its own. Rows start at even offsets, so a row moved to a fresh chunk while
+// it is written keeps the alignment of its UTF-16 text.
 class Arena
 {
 public:
-    // Room for up to count bytes; returns where to write them. Call commit() with the number written.
-    char *reserve(std::size_t count)
+    // Starts a row with room for at least count bytes; returns where to write it.
+    char *beginRow(std::size_t count)
     {
-        if (count > largestChunkBytes / 4) {
+        if (_chunks.empty() || _bigChunk || _chunks.back().capacity - _chunks.back().used < count)
             add(count);
-            _bigChunk = true; // the next piece starts a fresh chunk
-            return data(_chunks.back());
-        }
-        if (_chunks.empty() || _bigChunk || _chunks.back().capacity - _chunks.back().used < count) {
-            _nextSize = std::min(std::max(_nextSize * 2, count), largestChunkBytes);
-            add(_nextSize);
-            _bigChunk = false;
-        }
         Chunk &chunk = _chunks.back();
-        return data(chunk) + chunk.used;
+        _row = data(chunk) + chunk.used;
+        _end = data(chunk) + chunk.capacity;
+        return _row;
     }
-    Place commit(std::size_t written)
+    // Whether count more bytes fit after p in the row being written.
+    bool fits(const char *p, std::size_t count) const { return std::size_t(_end - p) >= count; }
+    // Moves the row written so far (up to p) to a fresh chunk with room for count more bytes after it, and
+    // returns where the row goes on.
+    char *growRow(const char *p, std::size_t count)
+    {
+        const char *old = _row;
+        const std::size_t written = std::size_t(p - old);
+        add(written + count);
+        Chunk &chunk = _chunks.back();
+        _row = data(chunk);
+        _end = _row + chunk.capacity;
+        std::memcpy(_row, old, written);
+        return _row + written;
+    }
+    // Ends the row at end and gives where it starts.
+    Place commitRow(const char *end)
     {
         Chunk &chunk = _chunks.back();
         const Place place{static_cast<quint32>(_chunks.size() - 1), static_cast<quint32>(chunk.used)};
-        chunk.used += written;
+        chunk.used += (std::size_t(end - _row) + 1) & ~std::size_t(1);
         return place;
     }
     const char *at(Place place) const { return data(_chunks[place.chunk]) + place.offset; }
@@ -113,14 +126,28 @@ private:
         std::size_t used;
     };
     static char *data(const Chunk &chunk) { return static_cast<char *>(chunk.memory.get()); }
-    void add(std::size_t capacity) { _chunks.push_back({ChunkPointer(capacity), capacity, 0}); }
+    void add(std::size_t count)
+    {
+        std::size_t capacity;
+        if (count > largestChunkBytes / 4) {
+            capacity = count;
+            _bigChunk = true; // the next row starts a fresh chunk
+        } else {
+            _nextSize = std::min(std::max(_nextSize * 2, count), largestChunkBytes);
+            capacity = _nextSize;
+            _bigChunk = false;
+        }
+        _chunks.push_back({ChunkPointer(capacity), capacity, 0});
+    }
 
     std::vector<Chunk> _chunks;
     std::size_t _nextSize = 1024;
     bool _bigChunk = false;
+    char *_row = nullptr;       // the row being written
+    const char *_end = nullptr; // the end of its chunk
 };
 
-// A list that only grows, in blocks that double from 256 entries up to one huge page, then stay there; no
+// A list that only grows, in blocks that double from 256 entries up to the largest chunk, then stay there; no
 // entry ever moves, and a short list stays small.
 template <typename T>
 class BlockList

@@ -2,67 +2,7 @@
 
 #include "platform/sqlite/result_data.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <new>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
 namespace platform::sqlite {
-
-namespace detail {
-
-namespace {
-std::size_t roundedToHugePages(std::size_t bytes)
-{
-    return (bytes + largestChunkBytes - 1) / largestChunkBytes * largestChunkBytes;
-}
-} // namespace
-
-void *allocateChunk(std::size_t bytes)
-{
-#ifdef Q_OS_LINUX
-    // Touching fresh memory page by page is what a long list costs most; in huge pages it takes a few faults.
-    // The chunk is mapped on its own, aligned to a huge page, and given back whole when the result goes.
-    if (bytes >= largestChunkBytes) {
-        const std::size_t size = roundedToHugePages(bytes);
-        const std::size_t span = size + largestChunkBytes;
-        void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            throw std::bad_alloc();
-        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-        const std::uintptr_t aligned = (start + largestChunkBytes - 1) / largestChunkBytes * largestChunkBytes;
-        if (aligned > start)
-            munmap(mapped, aligned - start);
-        if (const std::uintptr_t end = start + span; end > aligned + size)
-            munmap(reinterpret_cast<void *>(aligned + size), end - aligned - size);
-        madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE);
-        return reinterpret_cast<void *>(aligned);
-    }
-#endif
-    if (void *chunk = std::malloc(bytes ? bytes : 1))
-        return chunk;
-    throw std::bad_alloc();
-}
-
-void freeChunk(void *chunk, std::size_t bytes) noexcept
-{
-    if (!chunk)
-        return;
-#ifdef Q_OS_LINUX
-    if (bytes >= largestChunkBytes) {
-        munmap(chunk, roundedToHugePages(bytes));
-        return;
-    }
-#else
-    Q_UNUSED(bytes);
-#endif
-    std::free(chunk);
-}
-
-} // namespace detail
 
 using detail::CellType;
 using detail::ValueView;

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform::sqlite::detail {
@@ -79,22 +80,23 @@ void prepare(sqlite3 *db, Statement &statement, const QString &sql, const SqlArg
 
 namespace {
 
-bool isAscii(const char *text, int length)
+// Copies length bytes and tells whether they were all ASCII, eight at a time.
+bool copyAscii(char *out, const char *in, std::size_t length)
 {
-    unsigned char seen = 0;
-    for (int i = 0; i < length; ++i)
-        seen |= static_cast<unsigned char>(text[i]);
-    return seen < 0x80;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, 8);
+        std::memcpy(out + i, &word, 8);
+        seen |= word;
+    }
+    for (; i < length; ++i) {
+        out[i] = in[i];
+        seen |= static_cast<unsigned char>(in[i]);
+    }
+    return (seen & 0x8080808080808080u) == 0;
 }
-
-// One value of the current row, as SQLite hands it over.
-struct Column
-{
-    int type;
-    const char *data;
-    int length;
-    bool ascii;
-};
 
 char *put(char *p, detail::CellType type)
 {
@@ -108,6 +110,9 @@ char *put(char *p, const void *bytes, std::size_t size)
         std::memcpy(p, bytes, size);
     return p + size;
 }
+
+// Room for most rows of a question bank; a longer row moves to a fresh chunk as it grows.
+constexpr std::size_t usualRowBytes = 512;
 
 } // namespace
 
@@ -128,75 +133,69 @@ ResultSet selectNow(sqlite3 *db, const QString &sql, const SqlArguments &argumen
     // is decoded on its own, exactly as stored (a leading byte-order mark stays).
     QStringDecoder decoder(QStringConverter::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    std::vector<Column> row(static_cast<std::size_t>(columnCount));
+    detail::Arena &rows = data->rows;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        // First what the row holds and how much room it needs, then the row in one piece.
-        std::size_t room = 0;
+        // One pass: each value is appended as it comes, and the row moves on to a fresh chunk when the next
+        // value might not fit. Text is copied as ASCII and checked on the way; only when it was not ASCII is
+        // it written again, decoded.
+        char *p = rows.beginRow(usualRowBytes);
         for (int c = 0; c < columnCount; ++c) {
-            Column &column = row[std::size_t(c)];
-            column.type = sqlite3_column_type(stmt, c);
-            switch (column.type) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                room += 9;
-                break;
-            case SQLITE_TEXT:
-                column.data = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                column.length = sqlite3_column_bytes(stmt, c);
-                column.ascii = isAscii(column.data, column.length);
-                room += 6 + (column.ascii ? std::size_t(column.length)
-                                          : 2 * std::size_t(decoder.requiredSpace(column.length)));
-                break;
-            case SQLITE_BLOB:
-                column.data = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-                column.length = sqlite3_column_bytes(stmt, c);
-                room += 5 + std::size_t(column.length);
-                break;
-            default:
-                room += 1;
-                break;
-            }
-        }
-        char *const start = data->rows.reserve(room);
-        char *p = start;
-        for (int c = 0; c < columnCount; ++c) {
-            const Column &column = row[std::size_t(c)];
-            switch (column.type) {
+            sqlite3_value *value = sqlite3_column_value(stmt, c);
+            switch (sqlite3_value_type(value)) {
             case SQLITE_INTEGER: {
-                const qint64 integer = sqlite3_column_int64(stmt, c);
+                if (!rows.fits(p, 9))
+                    p = rows.growRow(p, 9);
+                const qint64 integer = sqlite3_value_int64(value);
                 p = put(put(p, detail::CellType::Integer), &integer, 8);
                 break;
             }
             case SQLITE_FLOAT: {
-                const double real = sqlite3_column_double(stmt, c);
+                if (!rows.fits(p, 9))
+                    p = rows.growRow(p, 9);
+                const double real = sqlite3_value_double(value);
                 p = put(put(p, detail::CellType::Real), &real, 8);
                 break;
             }
-            case SQLITE_TEXT:
-                if (column.ascii) {
-                    const auto length = quint32(column.length);
-                    p = put(put(put(p, detail::CellType::AsciiText), &length, 4), column.data, length);
+            case SQLITE_TEXT: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+                const auto length = std::size_t(sqlite3_value_bytes(value));
+                // Room for the text decoded: never more UTF-16 units than UTF-8 bytes, plus tag, length, pad.
+                const std::size_t room = 6 + 2 * std::size_t(decoder.requiredSpace(qsizetype(length)));
+                if (!rows.fits(p, room))
+                    p = rows.growRow(p, room);
+                char *lengthAt = put(p, detail::CellType::AsciiText);
+                if (copyAscii(lengthAt + 4, text, length)) {
+                    const auto bytes = quint32(length);
+                    put(lengthAt, &bytes, 4);
+                    p = lengthAt + 4 + length;
                 } else {
-                    char *lengthAt = put(p, detail::CellType::Utf16Text);
+                    p[0] = static_cast<char>(detail::CellType::Utf16Text);
                     auto *out = reinterpret_cast<QChar *>(const_cast<char *>(detail::alignedForUtf16(lengthAt + 4)));
-                    QChar *end = decoder.appendToBuffer(out, QByteArrayView(column.data, column.length));
+                    QChar *end = decoder.appendToBuffer(out, QByteArrayView(text, qsizetype(length)));
                     const auto units = quint32(end - out);
                     put(lengthAt, &units, 4);
                     p = reinterpret_cast<char *>(end);
                 }
                 break;
+            }
             case SQLITE_BLOB: {
-                const auto length = quint32(column.length);
-                p = put(put(put(p, detail::CellType::Blob), &length, 4), column.data, length);
+                const void *blob = sqlite3_value_blob(value);
+                const auto length = std::size_t(sqlite3_value_bytes(value));
+                if (!rows.fits(p, 5 + length))
+                    p = rows.growRow(p, 5 + length);
+                const auto bytes = quint32(length);
+                p = put(put(put(p, detail::CellType::Blob), &bytes, 4), blob, length);
                 break;
             }
             default:
+                if (!rows.fits(p, 1))
+                    p = rows.growRow(p, 1);
                 p = put(p, detail::CellType::Null);
                 break;
             }
         }
-        data->rowPlaces.append(data->rows.commit(std::size_t(p - start)));
+        data->rowPlaces.append(rows.commitRow(p));
         ++data->rowCount;
     }
     if (rc != SQLITE_DONE)

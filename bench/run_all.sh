@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs every benchmark on a bank of 50,000 and one of 1,000,000 generated questions of the same text shape, and
+# prints each figure next to its goal. Each benchmark makes its own fresh application-support directory.
+#   bench/run_all.sh [BUILD_DIR]    (default build/release; ./dev.sh bench builds it and runs this)
+# On a shared machine the runs are pinned to one core (taskset -c 1) when taskset exists, so that the game's
+# threads and the raw loops they are compared with share that core alike.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/release}"
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c 1)
+
+echo "Machine load before: $(uptime)"
+declare -A figures
+for rows in 50000 1000000; do
+    echo
+    echo "=== db_bench, $rows questions ==="
+    while IFS= read -r line; do
+        if [[ "$line" == RESULT\ * ]]; then
+            read -r _ name value <<<"$line"
+            figures["$rows.$name"]="$value"
+        else
+            echo "$line"
+        fi
+    done < <("${pin[@]}" "$build/bench/db_bench" --rows "$rows" --summary)
+done
+
+echo
+echo "=== ui_block_bench, 1000000 questions ==="
+"${pin[@]}" "$build/bench/ui/ui_block_bench" --rows 1000000 || true
+
+verdict() { awk -v v="$1" -v g="$2" 'BEGIN { printf "%6.2f   goal <= %.2f   %s\n", v, g, (v <= g ? "met" : "MISSED") }'; }
+echo
+echo "=== Summary (ratios: game over the raw C API on a plainly opened connection) ==="
+for rows in 50000 1000000; do
+    printf "%-46s" "getQuestions, $rows rows"
+    verdict "${figures[$rows.getQuestions_ratio]}" 1.20
+    printf "%-46s" "getRandomizedQuestions, $rows rows"
+    verdict "${figures[$rows.getRandomizedQuestions_ratio]}" 1.00
+    printf "%-46s" "searchQuestions(river), $rows rows"
+    verdict "${figures[$rows.searchQuestions_ratio]}" 1.20
+    printf "%-46s" "peak memory / UTF-16 values, $rows rows"
+    verdict "${figures[$rows.memory_peak_ratio]:-0}" 1.50
+done
+small="${figures[50000.getQuestions_ms_per_row]}"
+large="${figures[1000000.getQuestions_ms_per_row]}"
+printf "%-46s" "getQuestions cost per row, 1 M over 50 k"
+verdict "$(awk -v a="$large" -v b="$small" 'BEGIN { print a / b }')" 1.10
+printf "%-46s" "(raw loop cost per row, 1 M over 50 k)"
+awk -v a="${figures[1000000.raw_ms_per_row]}" -v b="${figures[50000.raw_ms_per_row]}" 'BEGIN { printf "%6.2f\n", a / b }'
+echo "Machine load after: $(uptime)"
