@@ -43,7 +43,7 @@ case "$mode" in
         ;;
     bench)
         cmake --preset release
-        cmake --build --preset release --target db_bench ui_block_bench
+        cmake --build --preset release --target db_bench ui_block_bench quiz_bench startup_bench
         bench/run_all.sh build/release
         ;;
     format | format-check)

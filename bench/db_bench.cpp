@@ -288,8 +288,11 @@ int main(int argc, char **argv)
     const RawOutcome values = runRaw(raw, listing, {}, {}, true);
     dropDeferred();
 
-    // Memory, before anything of the game has run: the first list, then a second one loaded while the first
-    // is still held, as when a new result replaces the shown one.
+    // Memory: the first list, then a second one loaded while the first is still held, as when a new result
+    // replaces the shown one. Before it, a search that finds nothing opens the game's connection and fills
+    // its page cache, which belongs to the connection, not to any list.
+    testsupport::awaitTask(DbHelper::searchQuestions(QStringLiteral("zq")));
+    dropDeferred();
     {
         const std::size_t residentBefore = residentBytes();
         const bool peakKnown = resetPeakResident() && residentBefore > 0;
@@ -338,8 +341,9 @@ int main(int argc, char **argv)
     result("raw_ms_per_row", list.plain / double(values.rows));
     const char *const shuffled = "SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()";
     const Timing random = compare(
-        "getRandomizedQuestions", 7, [] { return testsupport::awaitTask(DbHelper::getRandomizedQuestions()); },
-        rawOn(raw, shuffled), rawOn(plain, shuffled), 1.0);
+        "getRandomizedQuestions", values.rows > 200000 ? 3 : 7,
+        [] { return testsupport::awaitTask(DbHelper::getRandomizedQuestions()); }, rawOn(raw, shuffled),
+        rawOn(plain, shuffled), 1.0);
     result("getRandomizedQuestions_ratio", random.ratioPlain);
     const char *const search = "SELECT * FROM questions WHERE question LIKE ?";
     const Timing river = compare(

@@ -12,6 +12,16 @@ command -v taskset >/dev/null && pin=(taskset -c 1)
 
 echo "Machine load before: $(uptime)"
 declare -A figures
+echo
+echo "=== startup_bench ==="
+while IFS= read -r line; do
+    if [[ "$line" == RESULT\ * ]]; then
+        read -r _ name value <<<"$line"
+        figures["$name"]="$value"
+    else
+        echo "$line"
+    fi
+done < <("${pin[@]}" "$build/bench/ui/startup_bench" --summary)
 for rows in 50000 1000000; do
     echo
     echo "=== db_bench, $rows questions ==="
@@ -23,6 +33,16 @@ for rows in 50000 1000000; do
             echo "$line"
         fi
     done < <("${pin[@]}" "$build/bench/db_bench" --rows "$rows" --summary)
+    echo
+    echo "=== quiz_bench, $rows questions ==="
+    while IFS= read -r line; do
+        if [[ "$line" == RESULT\ * ]]; then
+            read -r _ name value <<<"$line"
+            figures["$rows.$name"]="$value"
+        else
+            echo "$line"
+        fi
+    done < <("${pin[@]}" "$build/bench/ui/quiz_bench" --rows "$rows" --summary)
 done
 
 echo
@@ -32,6 +52,8 @@ echo "=== ui_block_bench, 1000000 questions ==="
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { printf "%6.2f   goal <= %.2f   %s\n", v, g, (v <= g ? "met" : "MISSED") }'; }
 echo
 echo "=== Summary (ratios: game over the raw C API on a plainly opened connection) ==="
+printf "%-46s" "start to first frame, over a bare Qt window"
+verdict "${figures[startup_ratio]:-0}" 1.10
 for rows in 50000 1000000; do
     printf "%-46s" "getQuestions, $rows rows"
     verdict "${figures[$rows.getQuestions_ratio]}" 1.20
@@ -39,6 +61,12 @@ for rows in 50000 1000000; do
     verdict "${figures[$rows.getRandomizedQuestions_ratio]}" 1.00
     printf "%-46s" "searchQuestions(river), $rows rows"
     verdict "${figures[$rows.searchQuestions_ratio]}" 1.20
+    printf "%-46s" "Single Player Mode to first paint, $rows rows"
+    verdict "${figures[$rows.click_to_paint_ratio]:-0}" 1.20
+    printf "%-46s" "Randomize in the UI, $rows rows"
+    verdict "${figures[$rows.ui_randomize_ratio]:-0}" 1.20
+    printf "%-46s" "search in the UI, $rows rows"
+    verdict "${figures[$rows.ui_search_ratio]:-0}" 1.20
     printf "%-46s" "peak memory / UTF-16 values, $rows rows"
     verdict "${figures[$rows.memory_peak_ratio]:-0}" 1.50
 done

@@ -1,0 +1,9 @@
+// The game's own start-up, ended at its first frame: timed by startup_bench.
+#include "my_app.h"
+#include "startup_probe.h"
+
+int main(int argc, char *argv[])
+{
+    exitAtFirstFrame();
+    return runApplication(argc, argv);
+}
