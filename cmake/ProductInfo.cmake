@@ -5,6 +5,42 @@ set(BRAINVALE_DONATION_ADDRESS "BTC-ADDRESS-PLACEHOLDER" CACHE STRING "Donation 
 set(BRAINVALE_COMPANY_NAME "Example Studio" CACHE STRING
     "Company name: names the application-support directory level above the product (may be empty)")
 set(BRAINVALE_PRODUCT_NAME "Brainvale" CACHE STRING "Product name: names the application-support directory")
+set(BRAINVALE_APP_ID "com.example.Brainvale" CACHE STRING
+    "Reverse-DNS application id: names the desktop entry, the metainfo, the icons and the window's class")
+set(BRAINVALE_MAINTAINER "${BRAINVALE_STUDIO_NAME} <${BRAINVALE_CONTACT_EMAIL}>" CACHE STRING
+    "Package maintainer, as \"Name <e-mail>\"")
+set(BRAINVALE_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence expression of the game")
+# The day the version in project(VERSION) was released: named in the metainfo, the manual pages and the
+# package's changelog. Raise it with the version.
+set(BRAINVALE_RELEASE_DATE "2026-12-16")
+option(BRAINVALE_DEVELOPMENT_BUILD "A build for development: the product data may still be the placeholders" OFF)
+
+# A release must not ship the placeholders above. An optimised build refuses to configure with them, and
+# the package refuses to build with them (cmake/LinuxPackage.cmake), unless the build is for development.
+set(brainvale_placeholders
+    BRAINVALE_STUDIO_NAME "Example Studio"
+    BRAINVALE_CONTACT_EMAIL "contact@example.com"
+    BRAINVALE_DONATION_ADDRESS "BTC-ADDRESS-PLACEHOLDER")
+set(BRAINVALE_PLACEHOLDERS_LEFT "")
+while(brainvale_placeholders)
+    list(POP_FRONT brainvale_placeholders variable placeholder)
+    if("${${variable}}" STREQUAL "${placeholder}" OR "${${variable}}" STREQUAL "")
+        list(APPEND BRAINVALE_PLACEHOLDERS_LEFT ${variable})
+    endif()
+endwhile()
+if(BRAINVALE_APP_ID MATCHES "(^|\\.)example\\.")
+    list(APPEND BRAINVALE_PLACEHOLDERS_LEFT BRAINVALE_APP_ID)
+endif()
+list(JOIN BRAINVALE_PLACEHOLDERS_LEFT ", " BRAINVALE_PLACEHOLDERS_LEFT)
+set(BRAINVALE_PLACEHOLDER_MESSAGE "Product data still holds placeholders: ${BRAINVALE_PLACEHOLDERS_LEFT}. Set them \
+for a release (-DBRAINVALE_STUDIO_NAME=... and so on), or say the build is for development with \
+-DBRAINVALE_DEVELOPMENT_BUILD=ON.")
+if(NOT BRAINVALE_DEVELOPMENT_BUILD AND BRAINVALE_PLACEHOLDERS_LEFT AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    message(FATAL_ERROR "${BRAINVALE_PLACEHOLDER_MESSAGE}")
+endif()
+if(NOT BRAINVALE_APP_ID MATCHES "^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z][A-Za-z0-9_-]*)+$")
+    message(FATAL_ERROR "BRAINVALE_APP_ID \"${BRAINVALE_APP_ID}\" is not a reverse-DNS id (like org.example.Game)")
+endif()
 
 # The directory lookup cleans names up at run time; a shipped build must never need that,
 # so a name the cleaning would change, or one Windows reserves, is refused here.

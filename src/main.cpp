@@ -1,6 +1,9 @@
+#include "command_line.h"
 #include "my_app.h"
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> exitStatus = handleCommandLine(argc, argv))
+        return *exitStatus;
     return runApplication(argc, argv);
 }

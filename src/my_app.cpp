@@ -1,15 +1,21 @@
 #include "my_app.h"
 
+#include "platform/app_support_dir.h"
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
+#include "platform/single_instance.h"
 #include "preferences/preferences_store.h"
 #include "screens/home_screen.h"
 #include "ui/icons.h"
 #include "ui/navigation_stack.h"
 #include "ui/theme.h"
 
+#include "product_info.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
 #include <QPointer>
 
 // What changes at the root: which theme is active.
@@ -52,6 +58,14 @@ MyApp::MyApp(bool dark, QWidget *parent) : QMainWindow(parent), isDarkMode(dark)
 
 MyApp::~MyApp() = default;
 
+void MyApp::bringToFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void MyApp::_build()
 {
     // The theme reaches every screen on the stack at once; the stack and each screen's state stay as they are.
@@ -88,14 +102,63 @@ QCoro::Task<MyApp *> startApplication()
     co_return app;
 }
 
+namespace {
+
+// Ends the run once the player has read why this copy does not start.
+void refuseStart(const QString &text)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Brainvale"), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, [] { QCoreApplication::exit(1); });
+    box->show();
+}
+
+// The game starts only in the copy that holds the data folder, and before any file in it is read.
+QCoro::Task<void> startOwnCopy(platform::SingleInstance *instance)
+{
+    std::optional<QString> folder;
+    try {
+        folder = co_await platform::appSupportDirectory();
+    } catch (...) {
+        // Without a data folder there is nothing to share; the game reports its own failures from here on.
+    }
+    if (folder) {
+        switch (co_await instance->claim(*folder)) {
+        case platform::SingleInstance::Claim::Owner:
+            break;
+        case platform::SingleInstance::Claim::HandedOver:
+            QCoreApplication::exit(0);
+            co_return;
+        case platform::SingleInstance::Claim::Unreachable:
+            refuseStart(QStringLiteral("Brainvale is already running, but it does not answer. Close it, or "
+                                       "wait until it has ended, then start Brainvale again."));
+            co_return;
+        case platform::SingleInstance::Claim::LockFailed:
+            refuseStart(QStringLiteral("Brainvale cannot lock its data folder %1. Make sure that you may write "
+                                       "to it, then start Brainvale again.")
+                            .arg(QDir::toNativeSeparators(*folder)));
+            co_return;
+        }
+    }
+    MyApp *app = co_await startApplication();
+    QObject::connect(instance, &platform::SingleInstance::activationRequested, app, &MyApp::bringToFront);
+}
+
+} // namespace
+
 int runApplication(int argc, char *argv[])
 {
     platform::console::attachToParentConsole();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brainvale"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brainvale"));
+    QApplication::setApplicationVersion(QString::fromUtf8(product::version));
+    // Names the desktop entry, and on X11 and Wayland the window's class, so the desktop matches the two.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(product::appId));
     QApplication::setWindowIcon(ui::applicationIcon());
     QApplication::setStyle(QStringLiteral("Fusion"));
-    platform::startDetached([]() -> QCoro::Task<void> { co_await startApplication(); }());
+    platform::SingleInstance instance;
+    platform::startDetached(startOwnCopy(&instance));
     return QApplication::exec();
 }

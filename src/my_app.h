@@ -23,6 +23,9 @@ public:
 
     ui::NavigationStack *navigationStack() const { return _stack; }
 
+    // Shows the window in front of the others, also when it was minimised (a later start asked for it).
+    void bringToFront();
+
 private:
     friend class MyAppState;
     void _build();

@@ -57,14 +57,14 @@ QIcon tintedIcon(IconKind kind, const QColor &colour, int logicalSize)
 
 QIcon applicationIcon()
 {
-    // Rendered once, when first asked for; the application, the window and the home screen's logo share it.
-    // Kept to the end of the process (never destroyed: pixmaps must not outlive the application object).
+    // Rendered from the SVG during the build; QIcon reads a size only when it is first drawn. Made once, when
+    // first asked for: the application, the window and the home screen's logo share it. Kept to the end of the
+    // process (never destroyed: pixmaps must not outlive the application object).
     static const QIcon *const icon = [] {
-        const QByteArray svg = readResource(QStringLiteral(":/icons/brainvale.svg"));
-        auto *rendered = new QIcon;
-        for (int size : {16, 24, 32, 48, 64, 128, 256})
-            rendered->addPixmap(render(svg, size, 1.0));
-        return rendered;
+        auto *files = new QIcon;
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
+            files->addFile(QStringLiteral(":/appicon/%1.png").arg(size), QSize(size, size));
+        return files;
     }();
     return *icon;
 }

@@ -1,0 +1,178 @@
+// One running copy per data folder: a later start hands over to the copy that holds the folder, a lock left
+// by a killed copy is taken over, and a holder that does not answer stops the later start.
+
+#include "platform/app_support_dir.h"
+#include "platform/single_instance.h"
+#include "product_info.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Claim = platform::SingleInstance::Claim;
+
+namespace {
+
+// A copy of the stand-in holder running on one folder; it is killed when the object goes.
+class Holder
+{
+public:
+    explicit Holder(const QString &folder)
+    {
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _process.start(QStringLiteral(HOLDER_PATH), {folder});
+    }
+    ~Holder()
+    {
+        if (_process.state() != QProcess::NotRunning) {
+            _process.kill();
+            _process.waitForFinished();
+        }
+    }
+    QStringList lines()
+    {
+        _output += QString::fromUtf8(_process.readAllStandardOutput());
+        return _output.split(u'\n', Qt::SkipEmptyParts);
+    }
+    QProcess &process() { return _process; }
+
+private:
+    QProcess _process;
+    QString _output;
+};
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        _fresh = std::make_unique<QTemporaryDir>();
+        QVERIFY(_fresh->isValid());
+    }
+
+    void firstStartOwnsTheFolder()
+    {
+        platform::SingleInstance instance;
+        QCOMPARE(testsupport::awaitTask(instance.claim(_fresh->path())), Claim::Owner);
+        QVERIFY(QFile::exists(_fresh->filePath(platform::SingleInstance::lockFileName())));
+    }
+
+    void laterStartRaisesTheOwner()
+    {
+        Holder owner(_fresh->path());
+        QTRY_COMPARE(owner.lines(), QStringList{u"owner"_s});
+
+        platform::SingleInstance later;
+        QCOMPARE(testsupport::awaitTask(later.claim(_fresh->path())), Claim::HandedOver);
+        QTRY_COMPARE(owner.lines(), (QStringList{u"owner"_s, u"raised"_s}));
+    }
+
+    void ownerIsRaisedByTheLaterStart()
+    {
+        platform::SingleInstance owner;
+        QSignalSpy raised(&owner, &platform::SingleInstance::activationRequested);
+        QCOMPARE(testsupport::awaitTask(owner.claim(_fresh->path())), Claim::Owner);
+
+        Holder later(_fresh->path());
+        QTRY_COMPARE(later.process().state(), QProcess::NotRunning);
+        QCOMPARE(later.lines(), QStringList{u"handed-over"_s});
+        QCOMPARE(later.process().exitCode(), 0);
+        QTRY_COMPARE(raised.count(), 1);
+    }
+
+    void lockOfAKilledCopyIsTakenOver()
+    {
+        {
+            Holder crashed(_fresh->path());
+            QTRY_COMPARE(crashed.lines(), QStringList{u"owner"_s});
+            crashed.process().kill();
+            QTRY_COMPARE(crashed.process().state(), QProcess::NotRunning);
+        }
+        QVERIFY(QFile::exists(_fresh->filePath(platform::SingleInstance::lockFileName())));
+
+        platform::SingleInstance next;
+        QSignalSpy raised(&next, &platform::SingleInstance::activationRequested);
+        QCOMPARE(testsupport::awaitTask(next.claim(_fresh->path())), Claim::Owner);
+        // The killed copy's socket is gone too: later starts reach the new owner.
+        Holder later(_fresh->path());
+        QTRY_COMPARE(later.process().state(), QProcess::NotRunning);
+        QCOMPARE(later.lines(), QStringList{u"handed-over"_s});
+        QTRY_COMPARE(raised.count(), 1);
+    }
+
+    void ownerThatDoesNotAnswerStopsTheLaterStart()
+    {
+        // A lock held by a live process that does not listen: the later start must not take it.
+        QLockFile held(_fresh->filePath(platform::SingleInstance::lockFileName()));
+        QVERIFY(held.tryLock(0));
+
+        platform::SingleInstance later;
+        QCOMPARE(testsupport::awaitTask(later.claim(_fresh->path())), Claim::Unreachable);
+        QVERIFY(held.isLocked());
+    }
+
+    void folderThatCannotBeLocked()
+    {
+        QFile blocker(_fresh->filePath(u"not-a-folder"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        platform::SingleInstance instance;
+        QCOMPARE(testsupport::awaitTask(instance.claim(blocker.fileName())), Claim::LockFailed);
+    }
+
+    void serverNameFollowsTheFolder()
+    {
+        const QString a = platform::SingleInstance::serverName(_fresh->filePath(u"a"_s));
+        QCOMPARE(platform::SingleInstance::serverName(_fresh->filePath(u"b/../a/"_s)), a);
+        QVERIFY(platform::SingleInstance::serverName(_fresh->filePath(u"b"_s)) != a);
+    }
+
+    // The real game as the later start: it exits 0 before it touches a file of the folder.
+    void secondGameLeavesTheFilesAlone()
+    {
+        const QString base = _fresh->filePath(u"data-home"_s);
+        const platform::AppSupportNames names{QString::fromUtf8(product::companyName),
+                                              QString::fromUtf8(product::productName), u"brainvale"_s};
+        const std::optional<QString> folder = platform::composeAppSupportPath(base, names);
+        QVERIFY(folder);
+        QVERIFY(QDir().mkpath(*folder));
+
+        platform::SingleInstance owner;
+        QSignalSpy raised(&owner, &platform::SingleInstance::activationRequested);
+        QCOMPARE(testsupport::awaitTask(owner.claim(*folder)), Claim::Owner);
+        const QStringList before = entries(*folder);
+
+        QProcess game;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_DATA_HOME"_s, base);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        game.setProcessEnvironment(env);
+        game.setProcessChannelMode(QProcess::ForwardedChannels);
+        game.start(QStringLiteral(BRAINVALE_PATH), {});
+        QTRY_COMPARE_WITH_TIMEOUT(game.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.exitCode(), 0);
+        QTRY_COMPARE(raised.count(), 1);
+        QCOMPARE(entries(*folder), before);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> _fresh;
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "test_single_instance.moc"
