@@ -2,6 +2,7 @@
 # They are installed into the hicolor theme and embedded as ":/appicon/<size>.png" for the window icon, so
 # start-up loads a ready picture instead of rendering the SVG.
 set(BRAINVALE_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+set(BRAINVALE_ICON_SIZES ${BRAINVALE_ICON_SIZES} PARENT_SCOPE) # the install tests check every size
 set(brainvale_icon_svg ${CMAKE_CURRENT_SOURCE_DIR}/ui/icons/brainvale.svg)
 set(brainvale_icon_root ${CMAKE_CURRENT_BINARY_DIR}/icons/hicolor)
 set(brainvale_icon_pngs "")

@@ -1,3 +1,4 @@
+#include "product_info.h"
 #include "screens/quiz_screen.h"
 #include "support/game_fixture.h"
 
@@ -128,13 +129,14 @@ private Q_SLOTS:
         QStringList lines;
         for (auto *label : dialog->findChild<QWidget *>(QStringLiteral("aboutContent"))->findChildren<QLabel *>())
             lines << label->text();
-        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.size(), 6);
         // Plain digits: no thousands separator in the year.
         QVERIFY(QRegularExpression(QStringLiteral("^© [0-9]{4} \\S")).match(lines[0]).hasMatch());
         QVERIFY(lines[0].startsWith(QStringLiteral("© ") + QString::number(QDate::currentDate().year())));
         QCOMPARE(lines[1], QStringLiteral("Contact:"));
         QCOMPARE(lines[3],
                  QStringLiteral("If you want to help develop more offline games/apps, here is my BTC address:"));
+        QCOMPARE(lines[5], QStringLiteral("Version ") + QString::fromUtf8(product::version));
         for (const char *name : {"contactEmail", "donationAddress"})
             QVERIFY(dialog->findChild<QLabel *>(QLatin1String(name))->textInteractionFlags() &
                     Qt::TextSelectableByMouse);

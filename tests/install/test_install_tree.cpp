@@ -1,0 +1,157 @@
+// `cmake --install` into an empty prefix gives a tree that runs from there and that the desktop accepts:
+// the game answers --version without a display, the desktop entry and the metainfo validate, and every
+// icon size is a PNG of that size.
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+Run run(const QString &program, const QStringList &arguments,
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {-1, QString::fromUtf8(process.readAll()) + process.errorString()};
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+// The desktop's checkers come from Debian packages that ./dev.sh test installs.
+QString tool(const QString &name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+const QString appId = QStringLiteral(BRAINVALE_APP_ID);
+
+} // namespace
+
+class TestInstallTree : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(_prefix.isValid());
+        const Run install = run(QStringLiteral(CMAKE_COMMAND),
+                                {u"--install"_s, QStringLiteral(BUILD_DIR), u"--prefix"_s, _prefix.path()});
+        QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+    }
+
+    void theGameAnswersWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("--version") << u"--version"_s << u"Brainvale " BRAINVALE_VERSION "\n"_s;
+        QTest::newRow("-v") << u"-v"_s << u"Brainvale " BRAINVALE_VERSION "\n"_s;
+        QTest::newRow("--help") << u"--help"_s << u"Usage: brainvale [options]\n"_s;
+    }
+    void theGameAnswersWithoutADisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+            env.remove(name);
+        const Run game = run(installed(u"games/brainvale"_s), {option}, env);
+        QCOMPARE(game.exitCode, 0);
+        QVERIFY2(game.output.startsWith(expected), qPrintable(game.output));
+    }
+
+    void theBankToolIsInstalledUnderItsOwnName()
+    {
+        const Run bank = run(installed(u"bin/brainvale-bank-builder"_s), {u"--help"_s});
+        QCOMPARE(bank.exitCode, 0);
+        QVERIFY(bank.output.contains(u"--any-category"_s));
+    }
+
+    void theDesktopEntryValidates()
+    {
+        const QString entry = installed(u"share/applications/"_s + appId + u".desktop"_s);
+        QVERIFY(QFile::exists(entry));
+        QVERIFY2(!tool(u"desktop-file-validate"_s).isEmpty(), "desktop-file-validate is missing (desktop-file-utils)");
+        const Run check = run(tool(u"desktop-file-validate"_s), {entry});
+        QVERIFY2(check.exitCode == 0 && !check.output.contains(u"error:"_s) && !check.output.contains(u"warning:"_s),
+                 qPrintable(check.output));
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QString &line : {u"Icon="_s + appId, u"Exec=brainvale"_s, u"TryExec=brainvale"_s})
+            QVERIFY2(text.contains(line + u'\n'), qPrintable(line));
+    }
+
+    void theMetainfoValidates()
+    {
+        const QString metainfo = installed(u"share/metainfo/"_s + appId + u".metainfo.xml"_s);
+        QVERIFY(QFile::exists(metainfo));
+        QVERIFY2(!tool(u"appstreamcli"_s).isEmpty(), "appstreamcli is missing (appstream)");
+        const Run check = run(tool(u"appstreamcli"_s), {u"validate"_s, u"--no-net"_s, u"--explain"_s, metainfo});
+        QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+        QFile file(metainfo);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("<release version=\"" BRAINVALE_VERSION "\""));
+    }
+
+    void everyIconSizeIsAPngOfThatSize_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const QString &size : QStringLiteral(BRAINVALE_ICON_SIZES).split(u' '))
+            QTest::newRow(qPrintable(size)) << size.toInt();
+    }
+    void everyIconSizeIsAPngOfThatSize()
+    {
+        QFETCH(int, size);
+        QImageReader reader(installed(u"share/icons/hicolor/%1x%1/apps/"_s.arg(size) + appId + u".png"_s));
+        QCOMPARE(reader.format(), QByteArray("png"));
+        QCOMPARE(reader.size(), QSize(size, size));
+        QVERIFY(!reader.read().isNull());
+    }
+
+    void theScalableIconIsInstalled()
+    {
+        QVERIFY(QFile::exists(installed(u"share/icons/hicolor/scalable/apps/"_s + appId + u".svg"_s)));
+    }
+
+    // gzip -9n: no file name and no time stamp in the header, so the same page always gives the same bytes.
+    void theManualPagesAreCompressedWithoutNameOrTime_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("brainvale.6") << u"share/man/man6/brainvale.6.gz"_s;
+        QTest::newRow("brainvale-bank-builder.1") << u"share/man/man1/brainvale-bank-builder.1.gz"_s;
+    }
+    void theManualPagesAreCompressedWithoutNameOrTime()
+    {
+        QFETCH(QString, page);
+        QFile file(installed(page));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray header = file.read(10);
+        QCOMPARE(header.size(), 10);
+        QCOMPARE(header.left(2), QByteArray("\x1f\x8b"));
+        QCOMPARE(header.at(3) & 0x08, 0);                // FNAME
+        QCOMPARE(header.mid(4, 4), QByteArray(4, '\0')); // MTIME
+    }
+
+private:
+    QString installed(const QString &relative) const { return _prefix.filePath(relative); }
+
+    QTemporaryDir _prefix;
+};
+
+QTEST_GUILESS_MAIN(TestInstallTree)
+#include "test_install_tree.moc"
