@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Brainvale and builds it, then plays or tests.
-#   ./dev.sh play    install what is missing, build, start the game
-#   ./dev.sh test    install what is missing, build with warnings as errors, run every test headless
+#   ./dev.sh play    install what is missing, build the game and the bank tool only, start the game
+#   ./dev.sh test    install what is missing, build everything with warnings as errors, run every test headless
 #   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
+#   ./dev.sh package [-DNAME=VALUE...]  build the Debian package and a .tar.gz of the install tree into
+#                    build/package/packages/ and check the package with lintian; without product data
+#                    (-DBRAINVALE_STUDIO_NAME=... and so on, see README) it is a development package
 #   ./dev.sh format        format every C++ file with the repository's .clang-format
 #   ./dev.sh format-check  fail when a C++ file is not formatted (CI runs it)
 set -euo pipefail
@@ -14,6 +17,12 @@ packages=(
     qcoro-qt6-dev libsqlite3-dev sqlite3
     clang-format-14
 )
+mode="${1:-play}"
+# The install-tree tests validate the desktop entry and the metainfo; the package is checked by lintian.
+case "$mode" in
+    test) packages+=(appstream desktop-file-utils) ;;
+    package) packages+=(appstream desktop-file-utils dpkg-dev file lintian) ;;
+esac
 
 install_missing() {
     local missing=()
@@ -28,12 +37,11 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
 }
 
-mode="${1:-play}"
 install_missing
 case "$mode" in
     play)
         cmake --preset dev
-        cmake --build --preset dev
+        cmake --build --preset dev --target brainvale bank_builder
         exec ./build/dev/src/brainvale
         ;;
     test)
@@ -42,9 +50,24 @@ case "$mode" in
         QT_QPA_PLATFORM=offscreen ctest --preset ci
         ;;
     bench)
-        cmake --preset release
+        cmake --preset release -DBRAINVALE_DEVELOPMENT_BUILD=ON
         cmake --build --preset release --target db_bench ui_block_bench quiz_bench startup_bench
         bench/run_all.sh build/release
+        ;;
+    package)
+        shift
+        # Later -D settings win, so -DBRAINVALE_DEVELOPMENT_BUILD=OFF with real product data makes a release.
+        cmake --preset package -DBRAINVALE_DEVELOPMENT_BUILD=ON "$@"
+        cmake --build --preset package
+        rm -rf build/package/packages
+        (cd build/package && cpack)
+        for deb in build/package/packages/*.deb; do
+            dpkg-deb --info "$deb"
+            dpkg-deb --contents "$deb"
+            # Errors fail the build; warnings are shown.
+            lintian --fail-on error --info "$deb"
+        done
+        ls -l build/package/packages
         ;;
     format | format-check)
         mapfile -t sources < <(git ls-files '*.cpp' '*.h')
@@ -55,7 +78,7 @@ case "$mode" in
         fi
         ;;
     *)
-        echo "usage: $0 [play|test|bench|format|format-check]" >&2
+        echo "usage: $0 [play|test|bench|package|format|format-check]" >&2
         exit 2
         ;;
 esac

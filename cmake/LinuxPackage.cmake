@@ -6,10 +6,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "${BRAINVALE_STUDIO_NAME}")
 set(CPACK_PACKAGE_CONTACT "${BRAINVALE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "offline quiz game for one player or two")
-set(CPACK_PACKAGE_DESCRIPTION "Brainvale is a quiz game of free-text trivia questions for one player, or for two
-players at one computer. Pick a question, type the answer, and a right answer leaves the list for good. In
-single-player mode the score grows from one game to the next; in VS mode two named players take turns.
-The questions can be searched and shuffled, and the game has a light and a dark look. It needs no network.")
+set(CPACK_PACKAGE_DESCRIPTION "Brainvale is a quiz game of free-text trivia questions for one player,
+or for two players at one computer. Pick a question, type the answer, and a
+right answer leaves the list for good. In single-player mode the score grows
+from one game to the next; in VS mode two named players take turns. The
+questions can be searched and shuffled, and the game has a light and a dark
+look. It needs no network.")
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_OUTPUT_FILE_PREFIX packages)
@@ -24,7 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
-set(CPACK_ARCHIVE_FILE_NAME "brainvale-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_PACKAGE_FILE_NAME "brainvale-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/LinuxPackageCheck.cmake.in ${PROJECT_BINARY_DIR}/LinuxPackageCheck.cmake
     @ONLY)
