@@ -99,6 +99,18 @@ private Q_SLOTS:
         QCOMPARE(_fixture->savedPreferences().value(QStringLiteral("brainvale.darkMode")), QJsonValue(true));
     }
 
+    // What a later start on the same data folder asks for: the window comes back from the task bar.
+    void bringingToFrontRestoresAMinimisedWindow()
+    {
+        _fixture = std::make_unique<gametest::Game>();
+        MyApp *app = _fixture->start();
+        app->showMinimized();
+        QTRY_VERIFY(app->isMinimized());
+        app->bringToFront();
+        QTRY_VERIFY(!app->isMinimized());
+        QVERIFY(app->isVisible());
+    }
+
 private:
     std::unique_ptr<gametest::Game> _fixture;
 };
