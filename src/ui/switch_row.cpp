@@ -1,7 +1,10 @@
 #include "ui/switch_row.h"
 
+#include "ui/theme.h"
+
+#include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
+#include <QSignalBlocker>
 
 namespace ui {
 
@@ -12,7 +15,22 @@ SwitchRow::SwitchRow(const QString &title, QWidget *parent) : QAbstractButton(pa
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
+    setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT switchRequested(!isChecked()); });
+    // A screen reader's Toggle action calls toggle(), which flips the position without a click: the flip
+    // is taken back at once and becomes a request like any other.
+    connect(this, &QAbstractButton::toggled, this, &SwitchRow::_onToggled);
+}
+
+void SwitchRow::_onToggled(bool on)
+{
+    if (_ownerSetting)
+        return;
+    {
+        const QSignalBlocker quiet(this);
+        setChecked(!on);
+    }
+    Q_EMIT switchRequested(on);
 }
 
 void SwitchRow::setSubtitle(const QString &subtitle)
@@ -24,7 +42,9 @@ void SwitchRow::setSubtitle(const QString &subtitle)
 
 void SwitchRow::setOn(bool on)
 {
+    _ownerSetting = true;
     setChecked(on);
+    _ownerSetting = false;
     update();
 }
 
@@ -39,13 +59,25 @@ void SwitchRow::nextCheckState()
     // The owner decides the position.
 }
 
+void SwitchRow::keyPressEvent(QKeyEvent *event)
+{
+    // Return and Enter work as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void SwitchRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette &p = palette();
+    // A light wash of the highlight colour, so the texts keep their contrast while hovered.
     if (underMouse() || isDown())
-        painter.fillRect(rect(), p.color(QPalette::Highlight).lighter(100).darker(100).rgba() & 0x18ffffff);
+        painter.fillRect(rect(), theme::colour(theme::Role::HoverWash));
 
     const int trackWidth = 44, trackHeight = 24, margin = 20;
     QRectF track(width() - margin - trackWidth, (height() - trackHeight) / 2.0, trackWidth, trackHeight);
@@ -64,7 +96,7 @@ void SwitchRow::paintEvent(QPaintEvent *)
     painter.drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(text(), Qt::ElideRight, textWidth));
     painter.setFont(subtitleFont);
-    painter.setPen(p.color(QPalette::PlaceholderText));
+    painter.setPen(theme::colour(theme::Role::SecondaryText));
     painter.drawText(QRect(textLeft, top + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      subtitleMetrics.elidedText(_subtitle, Qt::ElideRight, textWidth));
@@ -78,13 +110,8 @@ void SwitchRow::paintEvent(QPaintEvent *)
     painter.setBrush(on ? p.color(QPalette::HighlightedText) : p.color(QPalette::Base));
     painter.drawEllipse(QRectF(knobX, track.top() + 3, knob, knob));
 
-    if (hasFocus()) {
-        QPen pen(p.color(QPalette::Highlight));
-        pen.setWidthF(2);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
-    }
+    if (hasFocus())
+        theme::paintFocusRing(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 6);
 }
 
 } // namespace ui
