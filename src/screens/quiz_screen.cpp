@@ -10,9 +10,9 @@
 #include "screens/settings_screen.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
+#include "ui/live_region.h"
 #include "ui/navigation_stack.h"
 #include "ui/outlined_field.h"
-#include "ui/live_region.h"
 #include "ui/screen_state.h"
 #include "ui/theme.h"
 
@@ -46,6 +46,8 @@ QLabel *headerLine(int pixelSize, const QString &name, QWidget *parent)
 // reader says.
 QString elidedName(const QFontMetrics &metrics, const QString &name, int width)
 {
+    if (metrics.horizontalAdvance(name) <= width)
+        return name;
     return metrics.elidedText(name, Qt::ElideRight, qMax(width, metrics.horizontalAdvance(QChar(0x2026))));
 }
 } // namespace
@@ -214,6 +216,7 @@ QuizScreen::QuizScreen(QString mode_, std::optional<QString> player1, std::optio
     connect(_list, &QuestionListView::openRequested, this,
             [this](const QModelIndex &index) { _openQuestion(index.row()); });
 
+    _scoreLine->installEventFilter(this);
     rebuild();
     _state->initState();
 }
@@ -246,10 +249,12 @@ void QuizScreen::rebuild()
     }
 }
 
-void QuizScreen::resizeEvent(QResizeEvent *event)
+bool QuizScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    Screen::resizeEvent(event);
-    _fitHeader();
+    // The names are elided anew whenever the header line changes its width.
+    if (watched == _scoreLine && event->type() == QEvent::Resize)
+        _fitHeader();
+    return Screen::eventFilter(watched, event);
 }
 
 void QuizScreen::_fitHeader()

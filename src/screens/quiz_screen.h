@@ -38,7 +38,7 @@ public:
     QWidget *focusTarget() const override;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class QuizScreenState;
@@ -56,5 +56,5 @@ private:
     QuestionListModel *_model = nullptr;
     QuestionListView *_list = nullptr;
     quint64 _shownQuestions = 0; // which result of the state the list shows
-    mutable int _returnRow = -1;  // the row of the question opened last, until the list shows again
+    mutable int _returnRow = -1; // the row of the question opened last, until the list shows again
 };

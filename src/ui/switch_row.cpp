@@ -2,14 +2,66 @@
 
 #include "ui/theme.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 
 namespace ui {
 
+namespace {
+// A screen reader meets the row as a check box named by its title and described by its subtitle, with Press
+// and Toggle actions that both ask for the other position, as a click does.
+class SwitchRowAccessible : public QAccessibleWidget
+{
+public:
+    explicit SwitchRowAccessible(SwitchRow *row) : QAccessibleWidget(row, QAccessible::CheckBox) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = row()->isOn();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return row()->title();
+        if (t == QAccessible::Description)
+            return row()->subtitle();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction(), toggleAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &name) override
+    {
+        if (!row()->isEnabled())
+            return;
+        if (name == pressAction() || name == toggleAction())
+            row()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    SwitchRow *row() const { return static_cast<SwitchRow *>(widget()); }
+};
+
+QAccessibleInterface *switchRowAccessible(const QString &, QObject *object)
+{
+    if (auto *row = qobject_cast<SwitchRow *>(object))
+        return new SwitchRowAccessible(row);
+    return nullptr;
+}
+} // namespace
+
 SwitchRow::SwitchRow(const QString &title, QWidget *parent) : QAbstractButton(parent)
 {
+    static const bool accessibleRow = (QAccessible::installFactory(switchRowAccessible), true);
+    Q_UNUSED(accessibleRow);
     setText(title);
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -17,8 +69,8 @@ SwitchRow::SwitchRow(const QString &title, QWidget *parent) : QAbstractButton(pa
     setAccessibleName(title);
     setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT switchRequested(!isChecked()); });
-    // A screen reader's Toggle action calls toggle(), which flips the position without a click: the flip
-    // is taken back at once and becomes a request like any other.
+    // toggle() flips the position without a click (Qt's own accessible Toggle calls it): the flip is taken
+    // back at once and becomes a request like any other.
     connect(this, &QAbstractButton::toggled, this, &SwitchRow::_onToggled);
 }
 
