@@ -13,6 +13,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     qcoro-qt6-dev libsqlite3-dev sqlite3
     clang-format-14
+    qt6-l10n-tools qt6-tools-dev
 )
 
 install_missing() {

@@ -9,6 +9,7 @@
 #include "ui/navigation_stack.h"
 #include "ui/screen.h"
 #include "ui/theme.h"
+#include "window_geometry.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -93,10 +94,15 @@ QCoro::Task<bool> getDarkModePreference()
 QCoro::Task<MyApp *> startApplication()
 {
     const bool dark = co_await getDarkModePreference();
+    const std::optional<QByteArray> geometry = co_await WindowGeometryKeeper::load();
     // The palette is in place before the first widget exists, so no frame is drawn in the other theme.
     ui::theme::apply(dark);
     auto *app = new MyApp(dark);
     app->setAttribute(Qt::WA_DeleteOnClose);
+    // Where the last run left the window, as far as it fits the screens there are now.
+    if (geometry)
+        app->restoreGeometry(*geometry);
+    new WindowGeometryKeeper(app);
     app->show();
     co_return app;
 }

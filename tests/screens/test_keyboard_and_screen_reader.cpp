@@ -304,6 +304,20 @@ private Q_SLOTS:
         QCOMPARE(_game->app()->windowTitle(), QStringLiteral("Brainvale"));
     }
 
+    // The first window fits the screen; its size and place are kept for the next run, in a file of their own.
+    void theWindowFitsTheScreenAndIsKeptAcrossRuns()
+    {
+        MyApp *app = _game->app();
+        QVERIFY(app->screen()->availableGeometry().contains(app->frameGeometry()));
+        app->resize(500, 460);
+        const QString kept = _game->dir().filePath(QStringLiteral("window-geometry.bin"));
+        QTRY_VERIFY(QFile::exists(kept));
+        testsupport::awaitTask(platform::settleDetachedForTesting());
+        app = _game->start();
+        QCOMPARE(app->size(), QSize(500, 460));
+        QVERIFY(!_game->savedPreferences().contains(QStringLiteral("brainvale.windowGeometry")));
+    }
+
 private:
     QAbstractButton *titleAction(const QString &name) const
     {
