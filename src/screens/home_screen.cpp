@@ -135,8 +135,8 @@ void HomeScreen::_showAboutDialog()
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(6);
     //: %1 is the year, %2 the studio's name.
-    lines->addWidget(aboutLine(
-        tr("© %1 %2").arg(QString::number(currentYear), QString::fromUtf8(product::studioName)), false, content));
+    lines->addWidget(aboutLine(tr("© %1 %2").arg(QString::number(currentYear), QString::fromUtf8(product::studioName)),
+                               false, content));
     lines->addWidget(aboutLine(tr("Contact:"), false, content));
     auto *email = aboutLine(QString::fromUtf8(product::contactEmail), true, content);
     email->setObjectName(QStringLiteral("contactEmail"));

@@ -3,9 +3,9 @@
 #include "db_helper.h"
 #include "platform/detached.h"
 #include "ui/buttons.h"
+#include "ui/live_region.h"
 #include "ui/navigation_stack.h"
 #include "ui/outlined_field.h"
-#include "ui/live_region.h"
 #include "ui/screen_state.h"
 #include "ui/theme.h"
 

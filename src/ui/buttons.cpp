@@ -67,7 +67,8 @@ void RaisedButton::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(shape.translated(0, 1.5), 8, 8);
     painter.setBrush(fill);
     painter.drawRoundedRect(shape, 8, 8);
-    painter.setPen(isEnabled() ? theme::colour(Role::RaisedText) : palette().color(QPalette::Disabled, QPalette::ButtonText));
+    painter.setPen(isEnabled() ? theme::colour(Role::RaisedText)
+                               : palette().color(QPalette::Disabled, QPalette::ButtonText));
     painter.setFont(font());
     painter.drawText(shape, Qt::AlignCenter, text());
     // On the blue face the ring is drawn in the face's text colour.

@@ -2,8 +2,8 @@
 
 #include <QCoroTask>
 #include <QList>
-#include <QPromise>
 #include <QPointer>
+#include <QPromise>
 #include <QString>
 #include <QWidget>
 

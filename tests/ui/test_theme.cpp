@@ -104,7 +104,8 @@ private Q_SLOTS:
     {
         QCOMPARE(ui::theme::contrastRatio(Qt::black, Qt::white), 21.0);
         QCOMPARE(ui::theme::contrastRatio(Qt::white, Qt::white), 1.0);
-        QCOMPARE(qRound(ui::theme::contrastRatio(QColor(0x21, 0x96, 0xf3), QColor(0xef, 0xef, 0xef)) * 100), 2.72 * 100);
+        QCOMPARE(qRound(ui::theme::contrastRatio(QColor(0x21, 0x96, 0xf3), QColor(0xef, 0xef, 0xef)) * 100),
+                 2.72 * 100);
     }
 
     void theLightThemeIsFusionsOwn()
