@@ -16,6 +16,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     qcoro-qt6-dev libsqlite3-dev sqlite3
     clang-format-14
+    qt6-l10n-tools qt6-tools-dev
 )
 mode="${1:-play}"
 # The install-tree tests validate the desktop entry and the metainfo; the package is checked by lintian.

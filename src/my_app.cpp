@@ -9,14 +9,20 @@
 #include "screens/home_screen.h"
 #include "ui/icons.h"
 #include "ui/navigation_stack.h"
+#include "ui/screen.h"
 #include "ui/theme.h"
+#include "window_geometry.h"
 
 #include "product_info.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QTranslator>
 
 // What changes at the root: which theme is active.
 class MyAppState : public std::enable_shared_from_this<MyAppState>
@@ -52,8 +58,10 @@ MyApp::MyApp(bool dark, QWidget *parent) : QMainWindow(parent), isDarkMode(dark)
     setObjectName(QStringLiteral("brainvaleWindow"));
     _state = std::make_shared<MyAppState>(this);
     _build();
-    resize(920, 700);
-    setMinimumSize(420, 520);
+    setMinimumSize(360, 420);
+    // The first size fits the screen's free area, whatever its size and scale.
+    const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, 920, 700);
+    resize(QSize(920, 700).boundedTo(free.size() * 9 / 10).expandedTo(minimumSize()).boundedTo(free.size()));
 }
 
 MyApp::~MyApp() = default;
@@ -75,6 +83,12 @@ void MyApp::_build()
         setWindowIcon(ui::applicationIcon());
         _stack = new ui::NavigationStack(this);
         setCentralWidget(_stack);
+        // The window is named after the screen on top, which is what a screen reader announces as a screen
+        // opens; the platform adds the game's name.
+        connect(_stack, &ui::NavigationStack::topChanged, this, [this](ui::Screen *top) {
+            const bool home = !top || _stack->screens().size() <= 1;
+            setWindowTitle(home ? QStringLiteral("Brainvale") : top->title());
+        });
         _stack->push(new HomeScreen(_state->binding()));
     }
 }
@@ -94,10 +108,15 @@ QCoro::Task<bool> getDarkModePreference()
 QCoro::Task<MyApp *> startApplication()
 {
     const bool dark = co_await getDarkModePreference();
+    const std::optional<QByteArray> geometry = co_await WindowGeometryKeeper::load();
     // The palette is in place before the first widget exists, so no frame is drawn in the other theme.
     ui::theme::apply(dark);
     auto *app = new MyApp(dark);
     app->setAttribute(Qt::WA_DeleteOnClose);
+    // Where the last run left the window, as far as it fits the screens there are now.
+    if (geometry)
+        app->restoreGeometry(*geometry);
+    new WindowGeometryKeeper(app);
     app->show();
     co_return app;
 }
@@ -158,6 +177,14 @@ int runApplication(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QString::fromUtf8(product::appId));
     QApplication::setWindowIcon(ui::applicationIcon());
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // Qt's own texts and ours in the system's language, when translations for it are installed.
+    auto *qtTexts = new QTranslator(&application);
+    if (qtTexts->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qtTexts);
+    auto *gameTexts = new QTranslator(&application);
+    if (gameTexts->load(QLocale(), QStringLiteral("brainvale"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        QApplication::installTranslator(gameTexts);
     platform::SingleInstance instance;
     platform::startDetached(startOwnCopy(&instance));
     return QApplication::exec();

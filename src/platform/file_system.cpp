@@ -27,6 +27,26 @@ QCoro::Task<void> createDirectories(const QString &path)
     co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
+QCoro::Task<std::optional<QByteArray>> readSmallFile(const QString &path)
+{
+    auto job = [path]() -> std::optional<QByteArray> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > 1 << 20)
+            return std::nullopt;
+        return file.readAll();
+    };
+    co_return co_await runInBackground(fileWorkPool(), std::move(job));
+}
+
+QCoro::Task<void> writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    auto job = [path, bytes] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeWholeFileNow(path, bytes);
+    };
+    co_await runInBackground(fileWorkPool(), std::move(job));
+}
+
 namespace {
 // One full cycle of temporary file, checked write, flush and rename; the old file survives any failure.
 bool writeOnce(const QString &path, const QByteArray &bytes, QString *reason)

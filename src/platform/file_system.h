@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -11,6 +13,12 @@ QCoro::Task<bool> exists(const QString &path);
 
 // Succeeds when the directory exists already.
 QCoro::Task<void> createDirectories(const QString &path);
+
+// The whole content of a small file, or none when it is missing or cannot be read.
+QCoro::Task<std::optional<QByteArray>> readSmallFile(const QString &path);
+
+// writeWholeFileNow, run on the file work pool; creates the file's directory when missing.
+QCoro::Task<void> writeWholeFile(const QString &path, const QByteArray &bytes);
 
 // Replaces the file's content as a whole: the bytes go to a temporary file beside it, which is flushed and
 // renamed into place, so the file holds either its old content or all of the new one. Runs where it is

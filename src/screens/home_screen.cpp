@@ -71,6 +71,7 @@ HomeScreen::HomeScreen(ToggleDarkMode toggle, QWidget *parent)
     logo->setObjectName(QStringLiteral("logo"));
     logo->setPixmap(ui::applicationIcon().pixmap(QSize(112, 112), devicePixelRatioF()));
     logo->setAlignment(Qt::AlignCenter);
+    logo->setAccessibleName(tr("Brainvale logo"));
 
     column->addStretch(1);
     column->addWidget(logo, 0, Qt::AlignHCenter);
@@ -98,10 +99,10 @@ void HomeScreen::_startSinglePlayer()
 QCoro::Task<void> HomeScreen::_startVsGame()
 {
     QPointer<HomeScreen> self(this);
-    const std::optional<QString> player1 = co_await _getPlayerName(QStringLiteral("Player 1"));
+    const std::optional<QString> player1 = co_await _getPlayerName(tr("Player 1"));
     if (!player1 || !self)
         co_return;
-    const std::optional<QString> player2 = co_await _getPlayerName(QStringLiteral("Player 2"));
+    const std::optional<QString> player2 = co_await _getPlayerName(tr("Player 2"));
     if (!player2 || !self)
         co_return;
     navigator()->push(new QuizScreen(QStringLiteral("vs"), player1, player2, toggleDarkMode));
@@ -118,8 +119,9 @@ QCoro::Task<std::optional<QString>> HomeScreen::_getPlayerName(const QString &la
 
     // GCC 12 cannot take a braced list inside a co_await expression: build it first.
     const QList<ui::DialogAction> actions{{tr("Cancel"), QStringLiteral("cancel")}, {tr("OK"), QStringLiteral("ok")}};
-    const std::optional<QString> choice = co_await ui::ModalDialog::open(
-        this, QStringLiteral("Enter ") + label + QStringLiteral(" Name"), field, actions);
+    //: The title of a name prompt; %1 is "Player 1" or "Player 2".
+    const QString title = tr("Enter %1 Name").arg(label);
+    const std::optional<QString> choice = co_await ui::ModalDialog::open(this, title, field, actions);
     if (choice == QStringLiteral("ok"))
         co_return *typed;
     co_return std::nullopt;
@@ -132,16 +134,15 @@ void HomeScreen::_showAboutDialog()
     auto *lines = new QVBoxLayout(content);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(6);
-    lines->addWidget(
-        aboutLine(QStringLiteral("© ") + QString::number(currentYear) + u' ' + QString::fromUtf8(product::studioName),
-                  false, content));
-    lines->addWidget(aboutLine(QStringLiteral("Contact:"), false, content));
+    //: %1 is the year, %2 the studio's name.
+    lines->addWidget(aboutLine(tr("© %1 %2").arg(QString::number(currentYear), QString::fromUtf8(product::studioName)),
+                               false, content));
+    lines->addWidget(aboutLine(tr("Contact:"), false, content));
     auto *email = aboutLine(QString::fromUtf8(product::contactEmail), true, content);
     email->setObjectName(QStringLiteral("contactEmail"));
     lines->addWidget(email);
     lines->addWidget(
-        aboutLine(QStringLiteral("If you want to help develop more offline games/apps, here is my BTC address:"), false,
-                  content));
+        aboutLine(tr("If you want to help develop more offline games/apps, here is my BTC address:"), false, content));
     auto *address = aboutLine(QString::fromUtf8(product::donationAddress), true, content);
     address->setObjectName(QStringLiteral("donationAddress"));
     lines->addWidget(address);
@@ -150,5 +151,5 @@ void HomeScreen::_showAboutDialog()
     lines->addWidget(version);
 
     platform::startDetached(
-        ui::ModalDialog::open(this, QStringLiteral("About Brainvale"), content, {{tr("OK"), QStringLiteral("ok")}}));
+        ui::ModalDialog::open(this, tr("About Brainvale"), content, {{tr("OK"), QStringLiteral("ok")}}));
 }

@@ -1,9 +1,13 @@
 #include "screens/question_list_model.h"
 
+#include "ui/theme.h"
+
 #include <QApplication>
 #include <QBrush>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <climits>
 
@@ -31,9 +35,13 @@ QString oneLine(QString text)
 
 QColor rowBackground(int row)
 {
-    QColor grey(169, 169, 169);
-    grey.setAlphaF(row % 2 == 0 ? 0.5f : 0.25f);
-    return grey;
+    return ui::theme::colour(row % 2 == 0 ? ui::theme::Role::RowBandEven : ui::theme::Role::RowBandOdd);
+}
+
+// Room for a row's text: the row less its side margins.
+QRect textArea(const QRect &row)
+{
+    return row.adjusted(16, 0, -16, 0);
 }
 } // namespace
 
@@ -116,11 +124,16 @@ void QuestionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QString text = opt.text;
     opt.text.clear();
     opt.backgroundBrush = Qt::NoBrush;
+    // The chosen row in the theme's selection colour, whose text keeps its contrast.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        opt.palette.setColor(group, QPalette::Highlight, ui::theme::colour(ui::theme::Role::Selection));
+        opt.palette.setColor(group, QPalette::HighlightedText, ui::theme::colour(ui::theme::Role::RaisedText));
+    }
     const QWidget *widget = opt.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    const QRect textRect = opt.rect.adjusted(16, 0, -16, 0);
+    const QRect textRect = textArea(opt.rect);
     const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (opt.state & QStyle::State_Active) ? QPalette::Active
                                                                             : QPalette::Inactive;
@@ -155,6 +168,28 @@ QuestionListView::QuestionListView(QWidget *parent) : QListView(parent)
     setItemDelegate(new QuestionRowDelegate(this));
     // A click opens; a double click must not open a second time.
     connect(this, &QAbstractItemView::clicked, this, &QuestionListView::openRequested);
+}
+
+bool QuestionListView::viewportEvent(QEvent *event)
+{
+    // A row cut short by eliding shows its whole question as a tooltip (a very long one as far as a
+    // tooltip can show it).
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString shown = index.data(Qt::DisplayRole).toString();
+        const QRect area = textArea(visualRect(index));
+        if (index.isValid() && fontMetrics().horizontalAdvance(shown) > area.width()) {
+            QString full = index.data(Qt::AccessibleTextRole).toString();
+            if (full.size() > 2000)
+                full = full.left(2000) + QChar(0x2026);
+            QToolTip::showText(help->globalPos(), full, viewport(), visualRect(index));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QListView::viewportEvent(event);
 }
 
 void QuestionListView::keyPressEvent(QKeyEvent *event)

@@ -3,18 +3,24 @@
 #include "db_helper.h"
 #include "platform/detached.h"
 #include "ui/buttons.h"
+#include "ui/live_region.h"
 #include "ui/navigation_stack.h"
 #include "ui/outlined_field.h"
 #include "ui/screen_state.h"
+#include "ui/theme.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
-const QString correctMessage = QStringLiteral("Correct!");
+QString correctMessage()
+{
+    return QuestionScreen::tr("Correct!");
+}
 } // namespace
 
 // What changes while a question screen is shown: the typed answer and the verdict line.
@@ -33,7 +39,7 @@ public:
         const bool correct = typed == _answer.toLower();
         setState([&] {
             _resultMessage =
-                correct ? correctMessage : QStringLiteral("Incorrect.\nThe correct answer is:\n") + _answer;
+                correct ? correctMessage() : QuestionScreen::tr("Incorrect.\nThe correct answer is:\n%1").arg(_answer);
         });
         // A correct answer is stored, reported and closes its screen once: a submission while it is being
         // stored only shows its verdict. After a failed store the next submission tries again.
@@ -99,11 +105,23 @@ private:
     std::shared_ptr<QuestionScreenState> _state;
 };
 
-QColor verdictColour(const QString &message)
+// The question, where the keyboard focus lands when the screen opens: a screen reader reads it first, and
+// Enter there checks nothing.
+class QuestionText : public QLabel
 {
-    // Shades that read on the light and on the dark window alike.
-    return message == correctMessage ? QColor(0x43, 0xa0, 0x47) : QColor(0xe5, 0x39, 0x35);
-}
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (hasFocus()) {
+            QPainter painter(this);
+            ui::theme::paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 6);
+        }
+    }
+};
 } // namespace
 
 QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, AnswerCallback onAnswered_,
@@ -116,7 +134,8 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("questionContent"));
 
-    _questionText = new QLabel(question, content);
+    _questionText = new QuestionText(question, content);
+    _questionText->setFocusPolicy(Qt::StrongFocus);
     _questionText->setObjectName(QStringLiteral("questionText"));
     _questionText->setTextFormat(Qt::PlainText);
     _questionText->setWordWrap(true);
@@ -127,11 +146,14 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     _questionText->setFont(large);
     _questionText->setAccessibleName(question);
 
-    auto *field = new ui::OutlinedField(QStringLiteral("Your Answer"), content);
+    auto *field = new ui::OutlinedField(tr("Your Answer"), content);
     _answerField = field->lineEdit();
     _answerField->setObjectName(QStringLiteral("answerField"));
 
-    _submitButton = new ui::RaisedButton(QStringLiteral("Submit Answer"), content);
+    auto *submit = new ui::RaisedButton(tr("Submit Answer"), content);
+    // The screen's key handler answers the main Enter key; the keypad's Enter does not press it.
+    submit->setPressedByReturn(false);
+    _submitButton = submit;
     _submitButton->setObjectName(QStringLiteral("submitButton"));
     _submitButton->setMinimumSize(200, 44);
 
@@ -139,10 +161,13 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     _verdictLine->setObjectName(QStringLiteral("verdictLine"));
     _verdictLine->setTextFormat(Qt::PlainText);
     _verdictLine->setWordWrap(true);
-    _verdictLine->setAlignment(Qt::AlignCenter);
     QFont bold = _verdictLine->font();
     bold.setBold(true);
     _verdictLine->setFont(bold);
+    // Room for the three lines of a wrong answer from the start, so nothing moves when a verdict shows.
+    _verdictLine->setMinimumHeight(QFontMetrics(bold).lineSpacing() * 3);
+    _verdictLine->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    ui::makeLiveRegion(_verdictLine);
 
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
@@ -182,17 +207,22 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
 
 QuestionScreen::~QuestionScreen() = default;
 
+QWidget *QuestionScreen::focusTarget() const
+{
+    return _questionText;
+}
+
 QString QuestionScreen::title() const
 {
-    return QStringLiteral("Answer Question");
+    return tr("Answer Question");
 }
 
 void QuestionScreen::rebuild()
 {
     const QString &message = _state->_resultMessage;
+    ui::theme::setTextRole(_verdictLine,
+                           message == correctMessage() ? ui::theme::Role::Correct : ui::theme::Role::Incorrect);
     _verdictLine->setText(message);
-    _verdictLine->setAccessibleName(message);
-    QPalette palette = _verdictLine->palette();
-    palette.setColor(QPalette::WindowText, verdictColour(message));
-    _verdictLine->setPalette(palette);
+    // Each check is announced, the same verdict again too.
+    ui::announce(_verdictLine, message);
 }

@@ -28,6 +28,7 @@ public:
 
     QString title() const override;
     void rebuild() override;
+    QWidget *focusTarget() const override;
 
 private:
     friend class QuestionScreenState;

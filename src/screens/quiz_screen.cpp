@@ -10,9 +10,11 @@
 #include "screens/settings_screen.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
+#include "ui/live_region.h"
 #include "ui/navigation_stack.h"
 #include "ui/outlined_field.h"
 #include "ui/screen_state.h"
+#include "ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +32,8 @@ QLabel *headerLine(int pixelSize, const QString &name, QWidget *parent)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui::makeLiveRegion(label);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setBold(true);
@@ -38,10 +41,14 @@ QLabel *headerLine(int pixelSize, const QString &name, QWidget *parent)
     return label;
 }
 
-void showLine(QLabel *label, const QString &text)
+// The header's lines never wrap a long name onto more lines, nor widen the window: each name is elided to
+// its share of the width, every score stays in sight, and the full text is the tooltip and what a screen
+// reader says.
+QString elidedName(const QFontMetrics &metrics, const QString &name, int width)
 {
-    label->setText(text);
-    label->setAccessibleName(text);
+    if (metrics.horizontalAdvance(name) <= width)
+        return name;
+    return metrics.elidedText(name, Qt::ElideRight, qMax(width, metrics.horizontalAdvance(QChar(0x2026))));
 }
 } // namespace
 
@@ -166,13 +173,11 @@ QuizScreen::QuizScreen(QString mode_, std::optional<QString> player1, std::optio
     headerLines->addWidget(_scoreLine);
     if (_isVersus()) {
         _turnLine = headerLine(20, QStringLiteral("turnLine"), header);
-        QPalette blue = _turnLine->palette();
-        blue.setColor(QPalette::WindowText, QColor(0x21, 0x96, 0xf3));
-        _turnLine->setPalette(blue);
+        ui::theme::setTextRole(_turnLine, ui::theme::Role::TurnLine);
         headerLines->addWidget(_turnLine);
     }
 
-    auto *searchField = new ui::OutlinedField(QStringLiteral("Search Question"), this);
+    auto *searchField = new ui::OutlinedField(tr("Search Question"), this);
     _searchField = searchField->lineEdit();
     _searchField->setObjectName(QStringLiteral("searchField"));
     // Enter in the field starts no search: only the magnifier does.
@@ -183,7 +188,7 @@ QuizScreen::QuizScreen(QString mode_, std::optional<QString> player1, std::optio
     searchRow->addWidget(searchField, 1);
     searchRow->addWidget(_searchButton, 0, Qt::AlignBottom);
 
-    _randomizeButton = new ui::RaisedButton(QStringLiteral("Randomize Questions"), this);
+    _randomizeButton = new ui::RaisedButton(tr("Randomize Questions"), this);
     _randomizeButton->setObjectName(QStringLiteral("randomizeButton"));
     _randomizeButton->setMinimumSize(240, 44);
 
@@ -211,6 +216,7 @@ QuizScreen::QuizScreen(QString mode_, std::optional<QString> player1, std::optio
     connect(_list, &QuestionListView::openRequested, this,
             [this](const QModelIndex &index) { _openQuestion(index.row()); });
 
+    _scoreLine->installEventFilter(this);
     rebuild();
     _state->initState();
 }
@@ -219,7 +225,7 @@ QuizScreen::~QuizScreen() = default;
 
 QString QuizScreen::title() const
 {
-    return QStringLiteral("Brainvale - ") + mode.toUpper();
+    return tr("Brainvale - %1").arg(mode.toUpper());
 }
 
 bool QuizScreen::_isVersus() const
@@ -230,20 +236,78 @@ bool QuizScreen::_isVersus() const
 void QuizScreen::rebuild()
 {
     const QuizScreenState &s = *_state;
-    if (_isVersus()) {
-        showLine(_scoreLine, player1Name.value_or(QString()) + QStringLiteral(": ") + QString::number(s._player1Score) +
-                                 QStringLiteral("   |   ") + player2Name.value_or(QString()) + QStringLiteral(": ") +
-                                 QString::number(s._player2Score));
-        showLine(_turnLine,
-                 QStringLiteral("Turn: ") + (s._currentPlayer == 1 ? player1Name : player2Name).value_or(QString()));
-    } else {
-        showLine(_scoreLine, QStringLiteral("Score: ") + QString::number(s._singleScore));
-    }
+    _fitHeader();
     // The list is swapped only for a new result, so a rebuild of the scores keeps its scroll position.
     if (_shownQuestions != s._questionsGeneration) {
         _shownQuestions = s._questionsGeneration;
         _model->setQuestions(s._questions);
+        // Back from a question: the row that now stands where the answered one stood is the current one.
+        if (_returnRow >= 0 && _model->rowCount() > 0) {
+            _list->setCurrentIndex(_model->index(qMin(_returnRow, _model->rowCount() - 1)));
+            _returnRow = -1;
+        }
     }
+}
+
+bool QuizScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // The names are elided anew whenever the header line changes its width.
+    if (watched == _scoreLine && event->type() == QEvent::Resize)
+        _fitHeader();
+    return Screen::eventFilter(watched, event);
+}
+
+void QuizScreen::_fitHeader()
+{
+    const QuizScreenState &s = *_state;
+    const int width = _scoreLine->width();
+    const QFontMetrics scoreMetrics(_scoreLine->font());
+    QString score, scoreSpoken;
+    if (_isVersus()) {
+        const QString name1 = player1Name.value_or(QString()), name2 = player2Name.value_or(QString());
+        const QString score1 = QString::number(s._player1Score), score2 = QString::number(s._player2Score);
+        //: The VS score line: first player's name and score, then the second player's.
+        const QString pattern = tr("%1: %2   |   %3: %4");
+        const int fixed = scoreMetrics.horizontalAdvance(pattern.arg(QString(), score1, QString(), score2));
+        const int room = width - fixed - 8;
+        const int wide1 = scoreMetrics.horizontalAdvance(name1), wide2 = scoreMetrics.horizontalAdvance(name2);
+        int share1 = wide1, share2 = wide2;
+        if (wide1 + wide2 > room) {
+            // The shorter name keeps what it needs of its half; the other takes the rest.
+            share1 = qMin(wide1, qMax(room / 2, room - wide2));
+            share2 = room - share1;
+        }
+        score = pattern.arg(elidedName(scoreMetrics, name1, share1), score1, elidedName(scoreMetrics, name2, share2),
+                            score2);
+        scoreSpoken = pattern.arg(name1, score1, name2, score2);
+        _scoreLine->setToolTip(score == scoreSpoken ? QString() : scoreSpoken);
+
+        const QString current = (s._currentPlayer == 1 ? player1Name : player2Name).value_or(QString());
+        const QFontMetrics turnMetrics(_turnLine->font());
+        const QString turnPattern = tr("Turn: %1");
+        const int turnRoom = width - turnMetrics.horizontalAdvance(turnPattern.arg(QString())) - 8;
+        const QString turn = turnPattern.arg(elidedName(turnMetrics, current, turnRoom));
+        const QString turnSpoken = turnPattern.arg(current);
+        _turnLine->setText(turn);
+        _turnLine->setToolTip(turn == turnSpoken ? QString() : turnSpoken);
+        if (_turnLine->accessibleName() != turnSpoken)
+            ui::announce(_turnLine, turnSpoken);
+    } else {
+        score = scoreSpoken = tr("Score: %1").arg(s._singleScore);
+    }
+    _scoreLine->setText(score);
+    if (_scoreLine->accessibleName() != scoreSpoken)
+        ui::announce(_scoreLine, scoreSpoken);
+}
+
+QWidget *QuizScreen::focusTarget() const
+{
+    // Back from a question, the focus returns to the list; on the first showing, the search field.
+    if (_returnRow >= 0 && _model->rowCount() > 0) {
+        _list->setCurrentIndex(_model->index(qMin(_returnRow, _model->rowCount() - 1)));
+        return _list;
+    }
+    return _searchField;
 }
 
 void QuizScreen::_openSettings()
@@ -259,5 +323,6 @@ void QuizScreen::_openQuestion(int row)
     ui::NavigationStack *stack = navigator();
     if (!question || !stack)
         return;
+    _returnRow = row;
     stack->push(new QuestionScreen(question->id, question->question, question->answer, _state->_answerCallback()));
 }

@@ -35,12 +35,17 @@ public:
 
     QString title() const override;
     void rebuild() override;
+    QWidget *focusTarget() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class QuizScreenState;
     bool _isVersus() const;
     void _openSettings();
     void _openQuestion(int row);
+    void _fitHeader();
 
     std::shared_ptr<QuizScreenState> _state;
     QLabel *_scoreLine = nullptr;
@@ -51,4 +56,5 @@ private:
     QuestionListModel *_model = nullptr;
     QuestionListView *_list = nullptr;
     quint64 _shownQuestions = 0; // which result of the state the list shows
+    mutable int _returnRow = -1; // the row of the question opened last, until the list shows again
 };

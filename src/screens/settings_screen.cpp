@@ -58,6 +58,7 @@ SettingsScreen::SettingsScreen(ToggleDarkMode toggle, QWidget *parent)
     scroll->setObjectName(QStringLiteral("settingsList"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // the row is the only stop for the keyboard
     scroll->setWidget(list);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,21 +1,35 @@
 #include "ui/buttons.h"
 
+#include "ui/theme.h"
+
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace ui {
 
-namespace {
-void paintFocusRing(QPainter &painter, const QWidget *button, const QColor &colour, const QRectF &shape, qreal radius)
+bool clickOnReturn(QAbstractButton *button, QKeyEvent *event)
 {
-    if (!button->hasFocus())
-        return;
-    QPen pen(colour);
-    pen.setWidthF(1.5);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(shape.adjusted(3, 3, -3, -3), radius - 2, radius - 2);
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (!event->isAutoRepeat())
+        button->click();
+    event->accept();
+    return true;
 }
-} // namespace
+
+void RaisedButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!_pressedByReturn || !clickOnReturn(this, event))
+        QPushButton::keyPressEvent(event);
+}
+
+void TextButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!clickOnReturn(this, event))
+        QPushButton::keyPressEvent(event);
+}
 
 RaisedButton::RaisedButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
@@ -37,23 +51,29 @@ void RaisedButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPalette &p = palette();
-    QColor fill = p.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight);
-    if (isDown())
-        fill = fill.darker(120);
-    else if (underMouse())
-        fill = fill.lighter(110);
+    using theme::Role;
+    QColor fill = theme::colour(isDown()       ? Role::RaisedFillPressed
+                                : underMouse() ? Role::RaisedFillHover
+                                               : Role::RaisedFill);
+    if (!isEnabled())
+        fill = palette().color(QPalette::Disabled, QPalette::Button);
     const QRectF shape = QRectF(rect()).adjusted(1, 1, -1, -2);
     // A soft shadow below the button, so it reads as raised in both themes.
+    QColor shadow = theme::colour(Role::ButtonShadow);
+    if (isDown())
+        shadow.setAlphaF(shadow.alphaF() / 2);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, isDown() ? 30 : 60));
+    painter.setBrush(shadow);
     painter.drawRoundedRect(shape.translated(0, 1.5), 8, 8);
     painter.setBrush(fill);
     painter.drawRoundedRect(shape, 8, 8);
-    painter.setPen(p.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::HighlightedText));
+    painter.setPen(isEnabled() ? theme::colour(Role::RaisedText)
+                               : palette().color(QPalette::Disabled, QPalette::ButtonText));
     painter.setFont(font());
     painter.drawText(shape, Qt::AlignCenter, text());
-    paintFocusRing(painter, this, p.color(QPalette::HighlightedText), shape, 8);
+    // On the blue face the ring is drawn in the face's text colour.
+    if (hasFocus())
+        theme::paintFocusRing(painter, shape.adjusted(3, 3, -3, -3), 6, theme::colour(Role::RaisedText));
 }
 
 TextButton::TextButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
@@ -77,8 +97,8 @@ void TextButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPalette &p = palette();
-    const QColor ink = p.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight);
+    const QColor ink = isEnabled() ? theme::colour(theme::Role::TextButtonInk)
+                                   : palette().color(QPalette::Disabled, QPalette::ButtonText);
     const QRectF shape = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (isDown() || underMouse()) {
         QColor wash = ink;
@@ -87,12 +107,11 @@ void TextButton::paintEvent(QPaintEvent *)
         painter.setBrush(wash);
         painter.drawRoundedRect(shape, 6, 6);
     }
-    const QColor window = p.color(QPalette::Window);
-    // The highlight colour is darkened on a light background and lightened on a dark one, for contrast.
-    painter.setPen(window.lightness() > 128 ? ink.darker(115) : ink.lighter(130));
+    painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(shape, Qt::AlignCenter, text());
-    paintFocusRing(painter, this, painter.pen().color(), shape, 6);
+    if (hasFocus())
+        theme::paintFocusRing(painter, shape.adjusted(2, 2, -2, -2), 5);
 }
 
 } // namespace ui

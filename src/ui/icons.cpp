@@ -1,10 +1,16 @@
 #include "ui/icons.h"
 
+#include "ui/buttons.h"
+#include "ui/theme.h"
+
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QToolTip>
 
 namespace ui {
 
@@ -69,16 +75,40 @@ QIcon applicationIcon()
     return *icon;
 }
 
-IconButton::IconButton(IconKind kind, const QString &purpose, QWidget *parent) : QToolButton(parent), _kind(kind)
+IconButton::IconButton(IconKind kind, const QString &purpose, QWidget *parent)
+    : QToolButton(parent), _kind(kind), _purpose(purpose)
 {
     setAutoRaise(true);
     setFocusPolicy(Qt::StrongFocus);
     setIconSize(QSize(24, 24));
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(purpose);
     setAccessibleName(purpose);
     _retint();
+}
+
+bool IconButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), _purpose, this);
+        return true;
+    }
+    return QToolButton::event(event);
+}
+
+void IconButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!clickOnReturn(this, event))
+        QToolButton::keyPressEvent(event);
+}
+
+void IconButton::paintEvent(QPaintEvent *event)
+{
+    QToolButton::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        theme::paintFocusRing(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 8);
+    }
 }
 
 void IconButton::changeEvent(QEvent *event)

@@ -1,5 +1,7 @@
 #include "ui/modal_dialog.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoroFuture>
 #include <QEvent>
@@ -11,6 +13,8 @@
 #include <QPushButton>
 
 #include "ui/buttons.h"
+#include "ui/theme.h"
+
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -28,18 +32,49 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QPalette &p = palette();
-        const QColor window = p.color(QPalette::Window);
-        painter.setPen(p.color(QPalette::Mid));
-        painter.setBrush(window.lightness() > 128 ? p.color(QPalette::Base) : window.lighter(140));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.setBrush(theme::colour(theme::Role::DialogCard));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 };
+
+// A screen reader meets the card as a modal dialog named by its title.
+class DialogCardAccessible : public QAccessibleWidget
+{
+public:
+    explicit DialogCardAccessible(QWidget *card) : QAccessibleWidget(card, QAccessible::Dialog) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *dialogCardAccessible(const QString &, QObject *object)
+{
+    if (auto *card = dynamic_cast<DialogCard *>(object))
+        return new DialogCardAccessible(card);
+    return nullptr;
+}
+
+ModalDialog *openDialogIn(const QWidget *window)
+{
+    for (auto *dialog : window->findChildren<ModalDialog *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!dialog->isFinished())
+            return dialog;
+    return nullptr;
+}
 } // namespace
 
 QCoro::Task<std::optional<QString>> ModalDialog::open(QWidget *host, const QString &title, QWidget *content,
                                                       const QList<DialogAction> &actions)
 {
+    // One card at a time: a second request while one is open yields nothing and shows nothing.
+    if (openDialogIn(host->window())) {
+        delete content;
+        co_return std::nullopt;
+    }
     auto *dialog = new ModalDialog(host->window(), title, content, actions);
     const QFuture<std::optional<QString>> future = dialog->_result.future();
     co_return co_await future;
@@ -48,6 +83,8 @@ QCoro::Task<std::optional<QString>> ModalDialog::open(QWidget *host, const QStri
 ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content, const QList<DialogAction> &actions)
     : QWidget(window), _title(title), _card(new DialogCard(this))
 {
+    static const bool accessibleCard = (QAccessible::installFactory(dialogCardAccessible), true);
+    Q_UNUSED(accessibleCard);
     setObjectName(QStringLiteral("modalDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     _result.start();
@@ -96,6 +133,17 @@ ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { _keepFocusInside(now); });
     window->installEventFilter(this);
 
+    // Everything behind the card is inert while it is up: a disabled widget takes no click, no key and no
+    // screen reader's action, and cannot take the focus from the card.
+    _returnFocus = QApplication::focusWidget();
+    for (QObject *child : window->children()) {
+        auto *behind = qobject_cast<QWidget *>(child);
+        if (!behind || behind == this || behind->isWindow() || !behind->isEnabled())
+            continue;
+        behind->setEnabled(false);
+        _madeInert.append(behind);
+    }
+
     setGeometry(window->rect());
     _placeCard();
     show();
@@ -106,6 +154,7 @@ ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content
 
 ModalDialog::~ModalDialog()
 {
+    _restoreBehind();
     if (!_finished) {
         _result.addResult(std::optional<QString>());
         _result.finish();
@@ -122,7 +171,18 @@ void ModalDialog::finish(const std::optional<QString> &result)
     hide();
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
+    _restoreBehind();
     deleteLater();
+}
+
+void ModalDialog::_restoreBehind()
+{
+    for (const QPointer<QWidget> &behind : std::as_const(_madeInert))
+        if (behind)
+            behind->setEnabled(true);
+    _madeInert.clear();
+    if (_returnFocus && _returnFocus->isVisible() && _returnFocus->isEnabled())
+        _returnFocus->setFocus(Qt::OtherFocusReason);
 }
 
 bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
@@ -144,7 +204,7 @@ void ModalDialog::mousePressEvent(QMouseEvent *event)
 void ModalDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    painter.fillRect(rect(), theme::colour(theme::Role::Scrim));
 }
 
 bool ModalDialog::focusNextPrevChild(bool next)
@@ -167,6 +227,10 @@ void ModalDialog::_keepFocusInside(QWidget *now)
 {
     if (_finished || !now || now == _card || _card->isAncestorOf(now))
         return;
+    // The focus is never pulled away from another card.
+    for (QWidget *w = now; w; w = w->parentWidget())
+        if (qobject_cast<ModalDialog *>(w))
+            return;
     if (now->window() != window())
         return;
     _card->setFocus(Qt::OtherFocusReason);

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QPromise>
 #include <QString>
 #include <QWidget>
@@ -20,7 +21,8 @@ struct DialogAction
 
 // A dialog drawn inside the main window: a scrim over the whole window and a card above it. A click on the
 // scrim or the Escape key closes it with no result; an action button closes it with that action's result.
-// The keyboard focus stays inside the card while it is open, and Enter confirms nothing by itself.
+// The keyboard focus stays inside the card while it is open, and Enter confirms nothing by itself. While
+// the card is up, the rest of the window is disabled; only one card is open at a time.
 class ModalDialog : public QWidget
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ public:
     ~ModalDialog() override;
 
     QString title() const { return _title; }
+    bool isFinished() const { return _finished; }
     QWidget *card() const { return _card; }
 
     // Closes with this result (none for a dismissal).
@@ -48,11 +51,14 @@ private:
     ModalDialog(QWidget *window, const QString &title, QWidget *content, const QList<DialogAction> &actions);
     void _keepFocusInside(QWidget *now);
     void _placeCard();
+    void _restoreBehind();
 
     QString _title;
     QFrame *_card;
     QPromise<std::optional<QString>> _result;
     bool _finished = false;
+    QList<QPointer<QWidget>> _madeInert;
+    QPointer<QWidget> _returnFocus;
 };
 
 } // namespace ui

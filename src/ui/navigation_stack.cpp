@@ -1,8 +1,12 @@
 #include "ui/navigation_stack.h"
 
+#include "ui/icons.h"
 #include "ui/screen.h"
 #include "ui/title_bar.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -18,6 +22,7 @@ void NavigationStack::push(Screen *screen)
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
     page->setFocusPolicy(Qt::ClickFocus);
+    page->setAccessibleName(screen->title());
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -27,6 +32,8 @@ void NavigationStack::push(Screen *screen)
 
     const QPointer<Screen> guarded(screen);
     connect(bar, &TitleBar::backRequested, this, [this, guarded] { close(guarded); });
+    if (!_pages.isEmpty())
+        _addBackKeys(page, guarded);
 
     _pages.append({page, guarded, bar});
     _layout->addWidget(page);
@@ -81,14 +88,37 @@ NavigationStack *NavigationStack::of(const QWidget *widget)
     return nullptr;
 }
 
+void NavigationStack::_addBackKeys(QWidget *page, const QPointer<Screen> &screen)
+{
+    // Only the page on top shows, so only its keys are live; a disabled window (a dialog is up) has none.
+    const QKeySequence keys[] = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left),
+                                 QKeySequence(Qt::Key_Backspace)};
+    for (const QKeySequence &key : keys) {
+        auto *shortcut = new QShortcut(key, page);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        const bool erases = key == QKeySequence(Qt::Key_Backspace);
+        connect(shortcut, &QShortcut::activated, this, [this, screen, erases] {
+            // Backspace belongs to a text field that has the focus.
+            if (erases && qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                return;
+            close(screen);
+        });
+    }
+}
+
 void NavigationStack::_showTop()
 {
     if (_pages.isEmpty())
         return;
-    QWidget *page = _pages.last().page;
-    _layout->setCurrentWidget(page);
-    // Qt would hand the focus to the next focusable widget, which can be a field of the new screen.
-    page->setFocus(Qt::OtherFocusReason);
+    const Page &top = _pages.last();
+    _layout->setCurrentWidget(top.page);
+    // Qt would hand the focus to the next focusable widget, which can be a field of the new screen: the
+    // screen names the control that takes it.
+    QWidget *target = top.screen ? top.screen->focusTarget() : nullptr;
+    if (!target && top.titleBar)
+        target = top.titleBar->backButton();
+    (target ? target : top.page.data())->setFocus(Qt::OtherFocusReason);
+    Q_EMIT topChanged(top.screen);
 }
 
 } // namespace ui

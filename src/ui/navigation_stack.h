@@ -19,8 +19,9 @@ class NavigationStack : public QWidget
 public:
     explicit NavigationStack(QWidget *parent = nullptr);
 
-    // Takes ownership and shows the screen on top. The keyboard focus goes to the new page itself, not
-    // to a field on it.
+    // Takes ownership and shows the screen on top, with the keyboard focus on the control that the screen
+    // names (never on a field unless the screen asks for it). On every screen above the bottom one,
+    // Escape, Alt+Left and Backspace (while no text field has the focus) work as the back control.
     void push(Screen *screen);
 
     // Removes exactly this screen. A screen that is already gone (null) leaves every other as it is.
@@ -33,6 +34,10 @@ public:
     // The stack that holds this widget, or none.
     static NavigationStack *of(const QWidget *widget);
 
+Q_SIGNALS:
+    // The screen on top has changed (pushed, or uncovered by a close).
+    void topChanged(ui::Screen *top);
+
 private:
     struct Page
     {
@@ -41,6 +46,7 @@ private:
         TitleBar *titleBar;
     };
     void _showTop();
+    void _addBackKeys(QWidget *page, const QPointer<Screen> &screen);
 
     QStackedLayout *_layout;
     QList<Page> _pages;

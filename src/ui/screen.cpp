@@ -3,6 +3,7 @@
 #include "ui/navigation_stack.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 
 namespace ui {
 
@@ -12,6 +13,19 @@ Screen::Screen(QWidget *parent) : QWidget(parent)
 NavigationStack *Screen::navigator() const
 {
     return NavigationStack::of(this);
+}
+
+QWidget *Screen::focusTarget() const
+{
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w))
+            continue;
+        if (qobject_cast<QLineEdit *>(w))
+            continue; // a field takes the focus only when the player puts it there
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
+            return w;
+    }
+    return nullptr;
 }
 
 void Screen::addTitleAction(QAbstractButton *button)

@@ -24,6 +24,10 @@ public:
     // Applies the screen's state to its widgets. Screens without changing state have nothing to do.
     virtual void rebuild() {}
 
+    // Where the keyboard focus goes when the screen shows, on top of the stack again too: the first
+    // focusable control in tab order that is not a text field, unless the screen knows better.
+    virtual QWidget *focusTarget() const;
+
     // The stack this screen lies on, or none before it is pushed.
     NavigationStack *navigator() const;
 

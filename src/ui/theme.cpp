@@ -1,8 +1,14 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
+
+#include <cmath>
 
 namespace ui::theme {
 
@@ -24,6 +30,8 @@ QPalette resolvedCopy(const QPalette &source)
     }
     return palette;
 }
+
+bool darkApplied = false;
 
 QStyle *fusion()
 {
@@ -81,9 +89,135 @@ QPalette darkPalette()
 
 void apply(bool dark)
 {
+    darkApplied = dark;
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(dark ? darkPalette() : lightPalette());
+}
+
+bool isDark()
+{
+    return darkApplied;
+}
+
+QColor colour(Role role, bool dark)
+{
+    switch (role) {
+    case Role::SecondaryText:
+        return dark ? QColor(0x9a, 0xa0, 0xa6) : QColor(0x5f, 0x63, 0x68);
+    case Role::TurnLine:
+        return dark ? QColor(0x64, 0xb5, 0xf6) : QColor(0x15, 0x65, 0xc0);
+    case Role::Correct:
+        return dark ? QColor(0x81, 0xc7, 0x84) : QColor(0x1b, 0x5e, 0x20);
+    case Role::Incorrect:
+        return dark ? QColor(0xef, 0x9a, 0x9a) : QColor(0xc6, 0x28, 0x28);
+    case Role::RaisedFill:
+    case Role::Selection:
+        return dark ? QColor(0x1a, 0x5f, 0xb4) : QColor(0x15, 0x65, 0xc0);
+    case Role::RaisedFillHover:
+        return dark ? QColor(0x1c, 0x71, 0xd8) : QColor(0x19, 0x76, 0xd2);
+    case Role::RaisedFillPressed:
+        return dark ? QColor(0x15, 0x4c, 0x90) : QColor(0x0d, 0x47, 0xa1);
+    case Role::RaisedText:
+        return QColor(0xff, 0xff, 0xff);
+    case Role::ButtonShadow:
+        return QColor(0, 0, 0, 60);
+    case Role::TextButtonInk:
+        return dark ? QColor(0x8a, 0xb4, 0xf8) : QColor(0x15, 0x65, 0xc0);
+    case Role::FocusRing:
+        return dark ? QColor(0x8a, 0xb4, 0xf8) : QColor(0x15, 0x65, 0xc0);
+    case Role::TitleBand:
+        return dark ? QColor(0x27, 0x29, 0x2d) : QColor(0xe1, 0xe1, 0xe1);
+    case Role::DialogCard:
+        return dark ? QColor(0x2b, 0x2e, 0x32) : QColor(0xff, 0xff, 0xff);
+    case Role::Scrim:
+        return QColor(0, 0, 0, 128);
+    case Role::HoverWash:
+        return dark ? QColor(0x4c, 0x8b, 0xf5, 0x18) : QColor(0x30, 0x8c, 0xc6, 0x18);
+    case Role::RowBandEven:
+        return QColor::fromRgbF(169 / 255.f, 169 / 255.f, 169 / 255.f, 0.5f);
+    case Role::RowBandOdd:
+        return QColor::fromRgbF(169 / 255.f, 169 / 255.f, 169 / 255.f, 0.25f);
+    }
+    return {};
+}
+
+namespace {
+// Re-applies a widget's text role whenever the application's palette changes.
+class TextRoleKeeper : public QObject
+{
+public:
+    TextRoleKeeper(QWidget *widget, Role role) : QObject(widget), _widget(widget), _role(role) { _apply(); }
+    void setRole(Role role)
+    {
+        _role = role;
+        _apply();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == _widget && event->type() == QEvent::ApplicationPaletteChange)
+            _apply();
+        return false;
+    }
+
+private:
+    void _apply()
+    {
+        if (!_widget)
+            return;
+        QPalette palette = _widget->palette();
+        palette.setColor(QPalette::WindowText, colour(_role));
+        _widget->setPalette(palette);
+    }
+
+    QPointer<QWidget> _widget;
+    Role _role;
+};
+
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+} // namespace
+
+void setTextRole(QWidget *widget, Role role)
+{
+    for (QObject *child : widget->children()) {
+        if (auto *keeper = dynamic_cast<TextRoleKeeper *>(child)) {
+            keeper->setRole(role);
+            return;
+        }
+    }
+    widget->installEventFilter(new TextRoleKeeper(widget, role));
+}
+
+void paintFocusRing(QPainter &painter, const QRectF &shape, qreal radius, const QColor &ring)
+{
+    QPen pen(ring.isValid() ? ring : colour(Role::FocusRing));
+    pen.setWidthF(2.0);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(shape, radius, radius);
+    painter.restore();
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QColor blend(const QColor &over, const QColor &background)
+{
+    const double a = over.alphaF();
+    return QColor::fromRgbF(float(over.redF() * a + background.redF() * (1 - a)),
+                            float(over.greenF() * a + background.greenF() * (1 - a)),
+                            float(over.blueF() * a + background.blueF() * (1 - a)));
 }
 
 } // namespace ui::theme

@@ -1,6 +1,7 @@
 #include "ui/title_bar.h"
 
 #include "ui/icons.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -50,11 +51,8 @@ void TitleBar::paintEvent(QPaintEvent *)
 {
     // A band a shade apart from the window, with a hairline below it, in either theme.
     QPainter painter(this);
-    const QPalette &p = palette();
-    const QColor window = p.color(QPalette::Window);
-    const QColor band = window.lightness() > 128 ? window.darker(106) : window.lighter(125);
-    painter.fillRect(rect(), band);
-    painter.setPen(p.color(QPalette::Mid));
+    painter.fillRect(rect(), theme::colour(theme::Role::TitleBand));
+    painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(rect().bottomLeft(), rect().bottomRight());
 }
 

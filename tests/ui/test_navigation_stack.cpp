@@ -4,10 +4,13 @@
 #include "ui/screen.h"
 #include "ui/title_bar.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -127,7 +130,13 @@ private Q_SLOTS:
         home->addTitleAction(info);
         _stack->push(home);
         QCOMPARE(gear->accessibleName(), QStringLiteral("Settings"));
-        QCOMPARE(info->toolTip(), QStringLiteral("About"));
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), info->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(info, &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("About"));
+        // A screen reader hears the purpose once: as the name, not again as the description.
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(info);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("About"));
+        QCOMPARE(spoken->text(QAccessible::Description), QString());
         auto *title = _stack->titleBarOf(home)->findChild<QLabel *>(QStringLiteral("titleLabel"));
         QVERIFY(title->geometry().right() < gear->geometry().left());
         QVERIFY(gear->geometry().right() < info->geometry().left());

@@ -45,6 +45,69 @@ private Q_SLOTS:
         QTRY_COMPARE(widget.palette().color(QPalette::Window), ui::theme::lightPalette().color(QPalette::Window));
     }
 
+    // Every text the game draws in a colour of its own reads at WCAG AA (4.5:1) on what lies behind it.
+    void everyTextMeetsTheContrastTarget_data()
+    {
+        using ui::theme::Role;
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("text");       // a theme role, or -1 - a palette role
+        QTest::addColumn<int>("background"); // likewise
+        QTest::addColumn<int>("wash");       // a theme role laid over the background first, or -1
+        const auto role = [](Role r) { return int(r); };
+        const auto palette = [](QPalette::ColorRole r) { return -1 - int(r); };
+        for (const bool dark : {false, true}) {
+            const char *look = dark ? "dark" : "light";
+            const auto row = [&](const char *what, int text, int background, int wash = -1) {
+                QTest::addRow("%s: %s", look, what) << dark << text << background << wash;
+            };
+            row("field caption", role(Role::SecondaryText), palette(QPalette::Window));
+            row("switch subtitle", role(Role::SecondaryText), palette(QPalette::Window));
+            row("hovered switch subtitle", role(Role::SecondaryText), palette(QPalette::Window), role(Role::HoverWash));
+            row("hovered switch title", palette(QPalette::WindowText), palette(QPalette::Window),
+                role(Role::HoverWash));
+            row("raised button", role(Role::RaisedText), role(Role::RaisedFill));
+            row("hovered raised button", role(Role::RaisedText), role(Role::RaisedFillHover));
+            row("pressed raised button", role(Role::RaisedText), role(Role::RaisedFillPressed));
+            row("turn line", role(Role::TurnLine), palette(QPalette::Window));
+            row("Correct!", role(Role::Correct), palette(QPalette::Window));
+            row("Incorrect.", role(Role::Incorrect), palette(QPalette::Window));
+            row("Correct! on the field colour", role(Role::Correct), palette(QPalette::Base));
+            row("Incorrect. on the field colour", role(Role::Incorrect), palette(QPalette::Base));
+            row("dialog action", role(Role::TextButtonInk), role(Role::DialogCard));
+            row("dialog text", palette(QPalette::WindowText), role(Role::DialogCard));
+            row("title", palette(QPalette::WindowText), role(Role::TitleBand));
+            row("question row, even", palette(QPalette::Text), palette(QPalette::Base), role(Role::RowBandEven));
+            row("question row, odd", palette(QPalette::Text), palette(QPalette::Base), role(Role::RowBandOdd));
+            row("chosen question row", role(Role::RaisedText), role(Role::Selection));
+        }
+    }
+    void everyTextMeetsTheContrastTarget()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, text);
+        QFETCH(int, background);
+        QFETCH(int, wash);
+        const QPalette palette = dark ? ui::theme::darkPalette() : ui::theme::lightPalette();
+        const auto colour = [&](int which) {
+            return which >= 0 ? ui::theme::colour(ui::theme::Role(which), dark)
+                              : palette.color(QPalette::Active, QPalette::ColorRole(-1 - which));
+        };
+        QColor behind = colour(background);
+        if (wash >= 0)
+            behind = ui::theme::blend(colour(wash), behind);
+        const double ratio = ui::theme::contrastRatio(colour(text), behind);
+        qInfo("%s on %s: %.2f", qPrintable(colour(text).name()), qPrintable(behind.name()), ratio);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+
+    void theContrastRatioIsWcags()
+    {
+        QCOMPARE(ui::theme::contrastRatio(Qt::black, Qt::white), 21.0);
+        QCOMPARE(ui::theme::contrastRatio(Qt::white, Qt::white), 1.0);
+        QCOMPARE(qRound(ui::theme::contrastRatio(QColor(0x21, 0x96, 0xf3), QColor(0xef, 0xef, 0xef)) * 100),
+                 2.72 * 100);
+    }
+
     void theLightThemeIsFusionsOwn()
     {
         ui::theme::apply(false);

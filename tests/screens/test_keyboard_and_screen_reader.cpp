@@ -1,0 +1,331 @@
+// Play by keyboard and by screen reader: every way of pressing a control ends where a click ends, nothing
+// reaches the screen behind an open card, the back keys, and where the keyboard focus lands.
+
+#include "screens/settings_screen.h"
+#include "support/game_fixture.h"
+#include "ui/switch_row.h"
+
+#include <QAccessible>
+#include <QJsonObject>
+
+using namespace gametest;
+
+namespace {
+// The accessibility events sent while one is alive.
+class AccessibleEvents
+{
+public:
+    AccessibleEvents()
+    {
+        QAccessible::setActive(true);
+        seen().clear();
+        _previous = QAccessible::installUpdateHandler(&record);
+    }
+    ~AccessibleEvents() { QAccessible::installUpdateHandler(_previous); }
+
+    static QList<std::pair<QObject *, QAccessible::Event>> &seen()
+    {
+        static QList<std::pair<QObject *, QAccessible::Event>> events;
+        return events;
+    }
+    bool sent(QObject *object, QAccessible::Event type) const
+    {
+        return seen().contains(std::pair<QObject *, QAccessible::Event>(object, type));
+    }
+
+private:
+    static void record(QAccessibleEvent *event) { seen().append({event->object(), event->type()}); }
+    QAccessible::UpdateHandler _previous = nullptr;
+};
+
+void doAction(QWidget *widget, const QString &action)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face && face->actionInterface());
+    QVERIFY2(face->actionInterface()->actionNames().contains(action), qPrintable(action));
+    face->actionInterface()->doAction(action);
+}
+} // namespace
+
+class TestKeyboardAndScreenReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        _game = std::make_unique<Game>();
+        _game->writeBank(smallBank);
+        _game->start();
+    }
+    void cleanup() { _game.reset(); }
+
+    // However the dark-mode row is switched, the switch, its subtitle, the theme and the stored flag agree.
+    void everyWayOfSwitchingEndsAlike_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("click") << "click";
+        QTest::newRow("Space") << "Space";
+        QTest::newRow("Return") << "Return";
+        QTest::newRow("screen reader Toggle") << "Toggle";
+        QTest::newRow("screen reader Press") << "Press";
+    }
+    void everyWayOfSwitchingEndsAlike()
+    {
+        QFETCH(QString, way);
+        QTest::mouseClick(titleAction(QStringLiteral("settingsButton")), Qt::LeftButton);
+        auto *row = child<ui::SwitchRow>(_game->top(), QStringLiteral("darkModeRow"));
+        QVERIFY(row);
+        QCOMPARE(QApplication::focusWidget(), row); // the settings screen opens on its one control
+        testsupport::awaitTask(platform::settleDetachedForTesting());
+        for (const bool on : {true, false}) {
+            if (way == u"click")
+                QTest::mouseClick(row, Qt::LeftButton);
+            else if (way == u"Space")
+                QTest::keyClick(row, Qt::Key_Space);
+            else if (way == u"Return")
+                QTest::keyClick(row, Qt::Key_Return);
+            else
+                doAction(row, way == u"Toggle" ? QAccessibleActionInterface::toggleAction()
+                                               : QAccessibleActionInterface::pressAction());
+            QTRY_COMPARE(row->isOn(), on);
+            QCOMPARE(row->subtitle(), on ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
+            QCOMPARE(darkThemeShown(), on);
+            QCOMPARE(_game->savedPreferences().value(QStringLiteral("brainvale.darkMode")), QJsonValue(on));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row);
+            QCOMPARE(bool(face->state().checked), on);
+        }
+    }
+
+    // While a card is up, neither mouse, nor keys, nor a screen reader reach the home screen behind it.
+    void nothingReachesTheScreenBehindACard_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("click") << "click";
+        QTest::newRow("keys") << "keys";
+        QTest::newRow("screen reader Press") << "Press";
+        QTest::newRow("screen reader focus") << "SetFocus";
+    }
+    void nothingReachesTheScreenBehindACard()
+    {
+        QFETCH(QString, way);
+        QTest::mouseClick(titleAction(QStringLiteral("aboutButton")), Qt::LeftButton);
+        ui::ModalDialog *about = _game->dialog();
+        QVERIFY(about);
+        auto *vs = child<QPushButton>(_game->top(), QStringLiteral("vsButton"));
+        if (way == u"click") {
+            QTest::mouseClick(vs, Qt::LeftButton);
+        } else if (way == u"keys") {
+            vs->setFocus();
+            QTest::keyClick(vs, Qt::Key_Space);
+            QTest::keyClick(vs, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(vs);
+            QVERIFY(face->state().disabled);
+            face->actionInterface()->doAction(way == u"Press" ? QAccessibleActionInterface::pressAction()
+                                                              : QAccessibleActionInterface::setFocusAction());
+        }
+        // The card's own step is still running, so the steps cannot settle: every gesture above acts, if it
+        // acts at all, before its events are handled.
+        QCoreApplication::processEvents();
+        QCOMPARE(_game->app()->findChildren<ui::ModalDialog *>().size(), 1);
+        QCOMPARE(_game->dialog(), about);
+        QVERIFY(about->card()->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == about->card());
+
+        // Closed, the screen behind works again and the focus is back where it was.
+        QTest::mouseClick(dialogButton(about, QStringLiteral("OK")), Qt::LeftButton);
+        QTRY_VERIFY(!_game->dialog());
+        QVERIFY(vs->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), titleAction(QStringLiteral("aboutButton")));
+    }
+
+    void aSecondCardIsNeverStacked()
+    {
+        QTest::mouseClick(titleAction(QStringLiteral("aboutButton")), Qt::LeftButton);
+        auto second = ui::ModalDialog::open(_game->top(), QStringLiteral("Another"), nullptr, {});
+        QCOMPARE(testsupport::awaitTask(std::move(second)), std::optional<QString>());
+        QCOMPARE(_game->app()->findChildren<ui::ModalDialog *>().size(), 1);
+    }
+
+    void aCardIsAModalDialogNamedByItsTitle()
+    {
+        QTest::mouseClick(titleAction(QStringLiteral("aboutButton")), Qt::LeftButton);
+        QAccessibleInterface *card = QAccessible::queryAccessibleInterface(_game->dialog()->card());
+        QCOMPARE(card->role(), QAccessible::Dialog);
+        QVERIFY(card->state().modal);
+        QCOMPARE(card->text(QAccessible::Name), QStringLiteral("About Brainvale"));
+        // Escape closes the card, and only the card.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!_game->dialog());
+        QCOMPARE(_game->stack()->screens().size(), 1);
+    }
+
+    // The back keys close the screen on top, like the back control; Backspace not while typing.
+    void backKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("inField");
+        QTest::addColumn<bool>("goesBack");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << true;
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << false << true;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << false << true;
+        QTest::newRow("Escape while typing") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true << true;
+        QTest::newRow("Backspace while typing") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << true << false;
+    }
+    void backKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, inField);
+        QFETCH(bool, goesBack);
+        _game->startSingle();
+        QTRY_COMPARE(rowTexts(_game->quiz()), smallBankOpen);
+        auto *field = child<QLineEdit>(_game->quiz(), QStringLiteral("searchField"));
+        if (inField)
+            typeInto(field, QStringLiteral("Paris"));
+        else
+            questionList(_game->quiz())->setFocus();
+        pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(_game->stack()->screens().size(), goesBack ? 1 : 2);
+        if (!goesBack)
+            QCOMPARE(field->text(), QStringLiteral("Pari"));
+        // Back on the home screen the focus is on its first button, and the keys close nothing there.
+        if (goesBack) {
+            QCOMPARE(QApplication::focusWidget(),
+                     child<QAbstractButton>(_game->top(), QStringLiteral("singlePlayerButton")));
+            pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(_game->stack()->screens().size(), 1);
+        }
+    }
+
+    // Return and Enter press the focused button as Space does.
+    void returnPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void returnPressesTheFocusedButton()
+    {
+        QFETCH(int, key);
+        const auto press = [key](QWidget *button) {
+            QVERIFY(button);
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        };
+        // A mode button, the back control, an icon button, a dialog's action.
+        press(child<QPushButton>(_game->top(), QStringLiteral("singlePlayerButton")));
+        QVERIFY(_game->quiz());
+        press(_game->stack()->titleBarOf(_game->top())->backButton());
+        QCOMPARE(_game->stack()->screens().size(), 1);
+        press(titleAction(QStringLiteral("settingsButton")));
+        QCOMPARE(_game->top()->title(), QStringLiteral("Settings"));
+        press(_game->stack()->titleBarOf(_game->top())->backButton());
+        press(titleAction(QStringLiteral("aboutButton")));
+        QTRY_VERIFY(_game->dialog());
+        press(dialogButton(_game->dialog(), QStringLiteral("OK")));
+        QTRY_VERIFY(!_game->dialog());
+    }
+
+    // After an answer the focus is back on the list, at the row that now stands where the answered one stood.
+    void theFocusReturnsToTheListAfterAnAnswer()
+    {
+        _game->startSingle();
+        QTRY_COMPARE(rowTexts(_game->quiz()), smallBankOpen);
+        _game->openRow(1, smallBankOpen.at(1));
+        QCOMPARE(QApplication::focusWidget(), child<QLabel>(_game->question(), QStringLiteral("questionText")));
+        _game->answerRight(QStringLiteral("Mars"));
+        QListView *list = questionList(_game->quiz());
+        QTRY_COMPARE(rowTexts(_game->quiz()).size(), 2);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QTRY_COMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(list->currentIndex().data().toString(), smallBankOpen.at(2));
+
+        // The last row answered: the focus goes to the row that is last now.
+        _game->openRow(1, smallBankOpen.at(2));
+        _game->answerRight(QStringLiteral("8"));
+        QTRY_COMPARE(rowTexts(_game->quiz()).size(), 1);
+        QTRY_COMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(QApplication::focusWidget(), list);
+    }
+
+    // Verdicts and scores reach a screen reader as they happen, wherever the focus is.
+    void verdictsAndScoresAreAnnounced()
+    {
+        _game->startSingle();
+        QTRY_COMPARE(rowTexts(_game->quiz()), smallBankOpen);
+        auto *score = child<QLabel>(_game->quiz(), QStringLiteral("scoreLine"));
+        _game->openRow(0, smallBankOpen.at(0));
+        auto *verdict = child<QLabel>(_game->question(), QStringLiteral("verdictLine"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(verdict)->role(), QAccessible::AlertMessage);
+        AccessibleEvents events;
+        // Qt sends accessibility events only while assistive technology listens, which the offscreen
+        // platform never does: there the events are not seen, only what a listener would read.
+        const bool listening = QAccessible::isActive();
+        _game->submit(QStringLiteral("Lyon"));
+        QVERIFY(!listening || events.sent(verdict, QAccessible::ObjectShow));
+        QCOMPARE(QAccessible::queryAccessibleInterface(verdict)->text(QAccessible::Name),
+                 QStringLiteral("Incorrect.\nThe correct answer is:\nParis"));
+        AccessibleEvents::seen().clear();
+        _game->answerRight(QStringLiteral("Paris"));
+        QVERIFY(!listening || events.sent(verdict, QAccessible::ObjectShow));
+        QTRY_COMPARE(QAccessible::queryAccessibleInterface(score)->text(QAccessible::Name), QStringLiteral("Score: 1"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(score)->role(), QAccessible::AlertMessage);
+        QVERIFY(!listening || events.sent(score, QAccessible::ObjectShow));
+    }
+
+    // A very long name is cut in the header, never the other player's name or either score.
+    void longNamesKeepBothScoresInSight()
+    {
+        const QString longName = QString(200, u'W');
+        _game->startVs(longName, QStringLiteral("Bo"));
+        auto *score = child<QLabel>(_game->quiz(), QStringLiteral("scoreLine"));
+        QVERIFY(score->text().endsWith(QStringLiteral("   |   Bo: 0")));
+        QVERIFY(score->text().contains(QChar(0x2026)));
+        QVERIFY(score->fontMetrics().horizontalAdvance(score->text()) <= score->width());
+        QVERIFY(_game->app()->width() <= 920);
+        QCOMPARE(score->accessibleName(), longName + QStringLiteral(": 0   |   Bo: 0"));
+        QCOMPARE(score->toolTip(), score->accessibleName());
+        auto *turn = child<QLabel>(_game->quiz(), QStringLiteral("turnLine"));
+        QVERIFY(turn->fontMetrics().horizontalAdvance(turn->text()) <= turn->width());
+        QCOMPARE(turn->accessibleName(), QStringLiteral("Turn: ") + longName);
+    }
+
+    // Each screen names the window after itself as it opens.
+    void theWindowIsNamedAfterTheScreen()
+    {
+        QCOMPARE(_game->app()->windowTitle(), QStringLiteral("Brainvale"));
+        _game->startSingle();
+        QCOMPARE(_game->app()->windowTitle(), QStringLiteral("Brainvale - SINGLE"));
+        _game->back();
+        QCOMPARE(_game->app()->windowTitle(), QStringLiteral("Brainvale"));
+    }
+
+    // The first window fits the screen; its size and place are kept for the next run, in a file of their own.
+    void theWindowFitsTheScreenAndIsKeptAcrossRuns()
+    {
+        MyApp *app = _game->app();
+        QVERIFY(app->screen()->availableGeometry().contains(app->frameGeometry()));
+        app->resize(500, 460);
+        const QString kept = _game->dir().filePath(QStringLiteral("window-geometry.bin"));
+        QTRY_VERIFY(QFile::exists(kept));
+        testsupport::awaitTask(platform::settleDetachedForTesting());
+        app = _game->start();
+        QCOMPARE(app->size(), QSize(500, 460));
+        QVERIFY(!_game->savedPreferences().contains(QStringLiteral("brainvale.windowGeometry")));
+    }
+
+private:
+    QAbstractButton *titleAction(const QString &name) const
+    {
+        return child<QAbstractButton>(_game->stack()->titleBarOf(_game->top()), name);
+    }
+
+    std::unique_ptr<Game> _game;
+};
+
+QTEST_MAIN(TestKeyboardAndScreenReader)
+#include "test_keyboard_and_screen_reader.moc"
