@@ -2,6 +2,7 @@
 
 #include "db_helper.h"
 #include "platform/detached.h"
+#include "screens/shown_text.h"
 #include "ui/buttons.h"
 #include "ui/navigation_stack.h"
 #include "ui/outlined_field.h"
@@ -15,6 +16,7 @@
 
 namespace {
 const QString correctMessage = QStringLiteral("Correct!");
+const QString notSavedMessage = QStringLiteral("Your answer could not be saved. Please submit it again.");
 } // namespace
 
 // What changes while a question screen is shown: the typed answer and the verdict line.
@@ -34,6 +36,8 @@ public:
         setState([&] {
             _resultMessage =
                 correct ? correctMessage : QStringLiteral("Incorrect.\nThe correct answer is:\n") + _answer;
+            if (!_storing)
+                _notSaved = false;
         });
         // A correct answer is stored, reported and closes its screen once: a submission while it is being
         // stored only shows its verdict. After a failed store the next submission tries again.
@@ -45,7 +49,10 @@ public:
         try {
             co_await DbHelper::markAsCompleted(_id);
         } catch (...) {
+            // "Correct!" stays, and a second line says that it did not count yet.
             _storing = false;
+            if (this->screen())
+                setState([&] { _notSaved = true; });
             throw;
         }
         _onAnswered(true);
@@ -66,6 +73,7 @@ public:
 
     QString _answerController;
     QString _resultMessage;
+    bool _notSaved = false; // the last correct answer could not be stored
 
 private:
     const qint64 _id;
@@ -116,7 +124,9 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("questionContent"));
 
-    _questionText = new QLabel(question, content);
+    // Only a first part of a very long question: the label lays out all it holds on the UI thread.
+    const QString shownQuestion = shown_text::shortened(question);
+    _questionText = new QLabel(shownQuestion, content);
     _questionText->setObjectName(QStringLiteral("questionText"));
     _questionText->setTextFormat(Qt::PlainText);
     _questionText->setWordWrap(true);
@@ -125,7 +135,7 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     large.setPixelSize(24);
     large.setBold(true);
     _questionText->setFont(large);
-    _questionText->setAccessibleName(question);
+    _questionText->setAccessibleName(shownQuestion);
 
     auto *field = new ui::OutlinedField(QStringLiteral("Your Answer"), content);
     _answerField = field->lineEdit();
@@ -144,6 +154,16 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     bold.setBold(true);
     _verdictLine->setFont(bold);
 
+    _notSavedLine = new QLabel(notSavedMessage, content);
+    _notSavedLine->setObjectName(QStringLiteral("notSavedLine"));
+    _notSavedLine->setTextFormat(Qt::PlainText);
+    _notSavedLine->setWordWrap(true);
+    _notSavedLine->setAlignment(Qt::AlignCenter);
+    _notSavedLine->setAccessibleName(notSavedMessage);
+    QPalette red = _notSavedLine->palette();
+    red.setColor(QPalette::WindowText, verdictColour(QString()));
+    _notSavedLine->setPalette(red);
+
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
@@ -152,6 +172,7 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     column->addWidget(field);
     column->addWidget(_submitButton, 0, Qt::AlignHCenter);
     column->addWidget(_verdictLine);
+    column->addWidget(_notSavedLine);
     column->addStretch(1);
 
     // A long question scrolls instead of pushing the field out of the window.
@@ -190,8 +211,10 @@ QString QuestionScreen::title() const
 void QuestionScreen::rebuild()
 {
     const QString &message = _state->_resultMessage;
-    _verdictLine->setText(message);
-    _verdictLine->setAccessibleName(message);
+    const QString shownMessage = shown_text::shortened(message); // it ends in the stored answer
+    _verdictLine->setText(shownMessage);
+    _verdictLine->setAccessibleName(shownMessage);
+    _notSavedLine->setVisible(_state->_notSaved);
     QPalette palette = _verdictLine->palette();
     palette.setColor(QPalette::WindowText, verdictColour(message));
     _verdictLine->setPalette(palette);

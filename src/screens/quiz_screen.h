@@ -50,5 +50,5 @@ private:
     QPushButton *_randomizeButton = nullptr;
     QuestionListModel *_model = nullptr;
     QuestionListView *_list = nullptr;
-    quint64 _shownQuestions = 0; // which result of the state the list shows
+    quint64 _shownList = 0; // which version of the state's list the list shows
 };
