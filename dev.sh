@@ -3,6 +3,8 @@
 #   ./dev.sh play    install what is missing, build, start the game
 #   ./dev.sh test    install what is missing, build with warnings as errors, run every test headless
 #   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
+#   ./dev.sh asan    build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test (CI runs it)
+#   ./dev.sh fuzz    build the fuzz targets with clang's libFuzzer, run each for 60 seconds on its corpus
 #   ./dev.sh format        format every C++ file with the repository's .clang-format
 #   ./dev.sh format-check  fail when a C++ file is not formatted (CI runs it)
 set -euo pipefail
@@ -29,6 +31,8 @@ install_missing() {
 }
 
 mode="${1:-play}"
+# The fuzz targets need clang and its runtime; nothing else does.
+[ "$mode" = fuzz ] && packages+=(clang-14 libclang-rt-14-dev)
 install_missing
 case "$mode" in
     play)
@@ -46,6 +50,23 @@ case "$mode" in
         cmake --build --preset release --target db_bench ui_block_bench quiz_bench startup_bench
         bench/run_all.sh build/release
         ;;
+    asan)
+        cmake --preset asan
+        cmake --build --preset asan
+        ctest --preset asan
+        ;;
+    fuzz)
+        cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14
+        cmake --build build/fuzz
+        mkdir -p build/fuzz/artifacts
+        for target in preferences_content bank_source; do
+            # A working copy of the corpus: what the run finds stays out of the repository.
+            mkdir -p "build/fuzz/corpus-$target"
+            cp fuzz/corpus/"$target"/* "build/fuzz/corpus-$target/"
+            "build/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=4096 \
+                -artifact_prefix=build/fuzz/artifacts/ "build/fuzz/corpus-$target"
+        done
+        ;;
     format | format-check)
         mapfile -t sources < <(git ls-files '*.cpp' '*.h')
         if [ "$mode" = format ]; then
@@ -55,7 +76,7 @@ case "$mode" in
         fi
         ;;
     *)
-        echo "usage: $0 [play|test|bench|format|format-check]" >&2
+        echo "usage: $0 [play|test|bench|asan|fuzz|format|format-check]" >&2
         exit 2
         ;;
 esac

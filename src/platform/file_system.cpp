@@ -66,7 +66,8 @@ QString writeTemporary(const QString &target, const QByteArray &bytes)
             break; // no clash of names: the folder refuses
     }
     if (!file.isOpen())
-        throw PlatformError(QStringLiteral("Cannot create a file beside \"%1\": %2").arg(shown(target), file.errorString()));
+        throw PlatformError(
+            QStringLiteral("Cannot create a file beside \"%1\": %2").arg(shown(target), file.errorString()));
 
     const QString name = file.fileName();
     QString problem;
@@ -89,8 +90,8 @@ QString writeTemporary(const QString &target, const QByteArray &bytes)
 void syncFolderOf(const QString &target)
 {
     const QString directory = QFileInfo(target).absolutePath();
-    const QString problem =
-        failsForTesting(WriteStep::SyncDirectory) ? QStringLiteral("input/output error") : native::syncDirectory(directory);
+    const QString problem = failsForTesting(WriteStep::SyncDirectory) ? QStringLiteral("input/output error")
+                                                                      : native::syncDirectory(directory);
     if (!problem.isEmpty())
         throw PlatformError(QStringLiteral("Cannot sync the folder \"%1\": %2").arg(shown(directory), problem));
 }
@@ -123,8 +124,9 @@ bool writeNewFileNow(const QString &path, const QByteArray &bytes)
 {
     const QString temporary = writeTemporary(path, bytes);
     QString problem = QStringLiteral("permission denied");
-    const native::Placed placed = failsForTesting(WriteStep::Rename) ? native::Placed::Failed
-                                                                     : native::renameNoReplace(temporary, path, &problem);
+    const native::Placed placed = failsForTesting(WriteStep::Rename)
+                                      ? native::Placed::Failed
+                                      : native::renameNoReplace(temporary, path, &problem);
     if (placed != native::Placed::Done) {
         QFile::remove(temporary);
         if (placed == native::Placed::TargetExists)
@@ -137,8 +139,8 @@ bool writeNewFileNow(const QString &path, const QByteArray &bytes)
 
 int removeOwnTemporariesNow(const QString &directory)
 {
-    static const QRegularExpression ours(QStringLiteral("^.+%1[A-Za-z0-9]{6}$")
-                                             .arg(QRegularExpression::escape(QString(temporaryMarker))));
+    static const QRegularExpression ours(
+        QStringLiteral("^.+%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(QString(temporaryMarker))));
     int removed = 0;
     const QFileInfoList entries = QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {

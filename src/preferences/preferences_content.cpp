@@ -38,7 +38,7 @@ QByteArray serializeContent(const QJsonObject &ours, const QJsonObject &others)
 {
     QJsonObject all = others;
     for (auto it = ours.begin(); it != ours.end(); ++it)
-        all.insert(keyPrefix + it.key(), it.value());
+        all.insert(keyPrefix.toString() + it.key(), it.value());
     return QJsonDocument(all).toJson(QJsonDocument::Indented);
 }
 

@@ -23,7 +23,7 @@ struct StoreRegistry
 {
     PreferencesStore *loaded = nullptr;
     std::vector<PreferencesStore *> forgotten; // tests only: stores a reset left to the steps still holding them
-    std::shared_ptr<LoadAttempt> attempt; // the load under way, if any
+    std::shared_ptr<LoadAttempt> attempt;      // the load under way, if any
 };
 
 StoreRegistry &registry()
@@ -92,13 +92,11 @@ PreferenceTypeError::PreferenceTypeError(const QString &key, const QString &foun
 
 PreferencesStore::PreferencesStore(std::shared_ptr<PreferencesFile> file, QJsonObject entries, bool leftAlone)
     : _file(std::move(file)), _entries(std::move(entries)), _leftAlone(leftAlone),
-      _savedOnQueue(std::make_shared<std::atomic<quint64>>(0)), _retryDelayMs(firstRetryDelayMs),
-      _retry(new QTimer)
+      _savedOnQueue(std::make_shared<std::atomic<quint64>>(0)), _retryDelayMs(firstRetryDelayMs), _retry(new QTimer)
 {
     _retry->setSingleShot(true);
-    QObject::connect(_retry, &QTimer::timeout, [this] {
-        platform::startDetached(_save(_entries, _writeGeneration, false));
-    });
+    QObject::connect(_retry, &QTimer::timeout,
+                     [this] { platform::startDetached(_save(_entries, _writeGeneration, false)); });
 }
 
 QCoro::Task<PreferencesStore *> PreferencesStore::obtain()

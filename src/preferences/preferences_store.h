@@ -5,8 +5,8 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -76,11 +76,11 @@ private:
 
     std::shared_ptr<preferences::PreferencesFile> _file;
     QJsonObject _entries;
-    const bool _leftAlone; // the file could not be read at load: nothing is saved over it in this run
-    quint64 _writeGeneration = 0;       // counts the writes
-    quint64 _savedGeneration = 0;       // the newest write known to be saved
+    const bool _leftAlone;        // the file could not be read at load: nothing is saved over it in this run
+    quint64 _writeGeneration = 0; // counts the writes
+    quint64 _savedGeneration = 0; // the newest write known to be saved
     std::shared_ptr<std::atomic<quint64>> _savedOnQueue; // the same, as the save queue knows it
-    bool _failing = false;              // the newest save failed; its line has been written
+    bool _failing = false;                               // the newest save failed; its line has been written
     int _retryDelayMs = 0;
     QTimer *_retry = nullptr;
     mutable QStringList _reported; // the unusable values reported so far

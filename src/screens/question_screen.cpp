@@ -16,7 +16,7 @@
 
 namespace {
 const QString correctMessage = QStringLiteral("Correct!");
-const QString notSavedMessage = QStringLiteral("Your answer could not be saved. Please submit it again.");
+const QString notSavedMessage = QStringLiteral("Your answer could not be saved. Please try again.");
 } // namespace
 
 // What changes while a question screen is shown: the typed answer and the verdict line.

@@ -536,7 +536,8 @@ void TestPreferencesStore::unusableValueShowsTheDefaultAndIsKeptWhenReplaced()
     testsupport::ConsoleCapture console;
 
     PreferencesStore *store = obtain();
-    QCOMPARE(asBool ? qint64(store->valueOrDefault(preferences::darkMode)) : store->valueOrDefault(preferences::singleScore),
+    QCOMPARE(asBool ? qint64(store->valueOrDefault(preferences::darkMode))
+                    : store->valueOrDefault(preferences::singleScore),
              qint64(0));
     QCOMPARE(console.lines().size(), 1);
     QVERIFY2(console.lines().first().contains(u'"' + key + u'"'), qPrintable(console.lines().first()));

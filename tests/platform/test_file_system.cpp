@@ -148,7 +148,8 @@ private Q_SLOTS:
         const QString path = target();
         write(path, "keep me");
 #ifdef Q_OS_UNIX
-        struct stat before{};
+        struct stat before
+        {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
 #endif
         const QString keptAs = platform::files::moveAsideNow(path);
@@ -156,7 +157,8 @@ private Q_SLOTS:
         QCOMPARE(readAll(keptAs), QByteArray("keep me"));
         QVERIFY2(QFileInfo(keptAs).fileName().startsWith(u"target.json.broken-"_s), qPrintable(keptAs));
 #ifdef Q_OS_UNIX
-        struct stat after{};
+        struct stat after
+        {};
         QCOMPARE(::stat(QFile::encodeName(keptAs).constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino); // the same file under a new name, not a copy
 #endif
@@ -190,7 +192,10 @@ private Q_SLOTS:
     }
 
 private:
-    QString target() const { return _dir->filePath(u"target.json"_s); }
+    QString target() const
+    {
+        return _dir->filePath(u"target.json"_s);
+    }
     QStringList entries() const
     {
         return QDir(_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
