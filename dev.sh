@@ -3,7 +3,7 @@
 #   ./dev.sh play    install what is missing, build, start the game
 #   ./dev.sh test    install what is missing, build with warnings as errors, run every test headless
 #   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
-#   ./dev.sh asan    build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test (CI runs it)
+#   ./dev.sh asan    build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 #   ./dev.sh fuzz    build the fuzz targets with clang's libFuzzer, run each for 60 seconds on its corpus
 #   ./dev.sh format        format every C++ file with the repository's .clang-format
 #   ./dev.sh format-check  fail when a C++ file is not formatted (CI runs it)
