@@ -6,6 +6,8 @@
 #   ./dev.sh package [-DNAME=VALUE...]  build the Debian package and a .tar.gz of the install tree into
 #                    build/package/packages/ and check the package with lintian; without product data
 #                    (-DBRAINVALE_STUDIO_NAME=... and so on, see README) it is a development package
+#   ./dev.sh asan    build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
+#   ./dev.sh fuzz    build the fuzz targets with clang's libFuzzer, run each for 60 seconds on its corpus
 #   ./dev.sh format        format every C++ file with the repository's .clang-format
 #   ./dev.sh format-check  fail when a C++ file is not formatted (CI runs it)
 set -euo pipefail
@@ -23,6 +25,8 @@ mode="${1:-play}"
 case "$mode" in
     test) packages+=(appstream desktop-file-utils) ;;
     package) packages+=(appstream desktop-file-utils dpkg-dev file lintian) ;;
+    # The fuzz targets need clang and its runtime; nothing else does.
+    fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
 esac
 
 install_missing() {
@@ -70,6 +74,23 @@ case "$mode" in
         done
         ls -l build/package/packages
         ;;
+    asan)
+        cmake --preset asan
+        cmake --build --preset asan
+        ctest --preset asan
+        ;;
+    fuzz)
+        cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14
+        cmake --build build/fuzz
+        mkdir -p build/fuzz/artifacts
+        for target in preferences_content bank_source; do
+            # A working copy of the corpus: what the run finds stays out of the repository.
+            mkdir -p "build/fuzz/corpus-$target"
+            cp fuzz/corpus/"$target"/* "build/fuzz/corpus-$target/"
+            "build/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=4096 \
+                -artifact_prefix=build/fuzz/artifacts/ "build/fuzz/corpus-$target"
+        done
+        ;;
     format | format-check)
         mapfile -t sources < <(git ls-files '*.cpp' '*.h')
         if [ "$mode" = format ]; then
@@ -79,7 +100,7 @@ case "$mode" in
         fi
         ;;
     *)
-        echo "usage: $0 [play|test|bench|package|format|format-check]" >&2
+        echo "usage: $0 [play|test|bench|package|asan|fuzz|format|format-check]" >&2
         exit 2
         ;;
 esac

@@ -5,6 +5,7 @@
 #include "platform/detached.h"
 #include "platform/errors.h"
 #include "platform/single_instance.h"
+#include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
 #include "screens/home_screen.h"
 #include "ui/icons.h"
@@ -37,8 +38,17 @@ public:
         _isDarkMode = value;
         if (_app)
             _app->_build();
-        PreferencesStore *store = co_await PreferencesStore::obtain();
-        platform::startDetached(store->writeBool(QStringLiteral("darkMode"), value));
+        // The theme has switched for this run whatever happens to the store: a store that cannot be had is
+        // one line on the console.
+        PreferencesStore *store = nullptr;
+        try {
+            store = co_await PreferencesStore::obtain();
+        } catch (...) {
+            platform::console::writeLine(QStringLiteral("The theme cannot be stored: ") +
+                                         platform::describeException(std::current_exception()));
+            co_return;
+        }
+        platform::startDetached(store->writeBool(preferences::darkMode.key(), value));
     }
 
     ToggleDarkMode binding()
@@ -97,7 +107,7 @@ QCoro::Task<bool> getDarkModePreference()
 {
     try {
         PreferencesStore *store = co_await PreferencesStore::obtain();
-        co_return store->readBool(QStringLiteral("darkMode")).value_or(false);
+        co_return store->valueOrDefault(preferences::darkMode);
     } catch (...) {
         platform::console::writeLine(QStringLiteral("The stored theme cannot be read, starting light: ") +
                                      platform::describeException(std::current_exception()));
@@ -187,5 +197,8 @@ int runApplication(int argc, char *argv[])
         QApplication::installTranslator(gameTexts);
     platform::SingleInstance instance;
     platform::startDetached(startOwnCopy(&instance));
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The window has closed: a save still under way, or one that failed, reaches the disk before the end.
+    PreferencesStore::flushBeforeExit();
+    return status;
 }

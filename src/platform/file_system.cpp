@@ -2,13 +2,16 @@
 
 #include "platform/background.h"
 #include "platform/errors.h"
+#include "platform/file_system_native.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QThread>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <atomic>
 
 namespace platform::files {
 
@@ -48,57 +51,153 @@ QCoro::Task<void> writeWholeFile(const QString &path, const QByteArray &bytes)
 }
 
 namespace {
-// One full cycle of temporary file, checked write, flush and rename; the old file survives any failure.
-bool writeOnce(const QString &path, const QByteArray &bytes, QString *reason)
+
+std::atomic<int> failingStep{-1};
+
+bool failsForTesting(WriteStep step)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.errorString();
-        return false;
-    }
-    // QSaveFile::commit() on Qt 6.4 can report success after a short write: check the write ourselves.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *reason = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    if (!file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    return failingStep.load(std::memory_order_relaxed) == int(step);
 }
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString randomTail()
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString tail;
+    for (int i = 0; i < 6; ++i)
+        tail.append(QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]));
+    return tail;
+}
+
+// A new temporary file beside target, created here and nowhere else, holding all of bytes on the disk.
+// Returns its name; throws with the temporary file gone when any step fails.
+QString writeTemporary(const QString &target, const QByteArray &bytes)
+{
+    QFile file;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.setFileName(target + temporaryMarker + randomTail());
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!QFileInfo::exists(file.fileName()))
+            break; // no clash of names: the folder refuses
+    }
+    if (!file.isOpen())
+        throw PlatformError(
+            QStringLiteral("Cannot create a file beside \"%1\": %2").arg(shown(target), file.errorString()));
+
+    const QString name = file.fileName();
+    QString problem;
+    if (failsForTesting(WriteStep::Write))
+        problem = QStringLiteral("no space left on the device");
+    else if (file.write(bytes) != bytes.size() || !file.flush())
+        problem = file.errorString();
+    if (problem.isEmpty())
+        problem = failsForTesting(WriteStep::SyncFile) ? QStringLiteral("input/output error") : native::syncFile(file);
+    file.close();
+    if (problem.isEmpty() && file.error() != QFileDevice::NoError)
+        problem = file.errorString();
+    if (!problem.isEmpty()) {
+        QFile::remove(name);
+        throw PlatformError(QStringLiteral("Cannot write \"%1\": %2").arg(shown(target), problem));
+    }
+    return name;
+}
+
+void syncFolderOf(const QString &target)
+{
+    const QString directory = QFileInfo(target).absolutePath();
+    const QString problem = failsForTesting(WriteStep::SyncDirectory) ? QStringLiteral("input/output error")
+                                                                      : native::syncDirectory(directory);
+    if (!problem.isEmpty())
+        throw PlatformError(QStringLiteral("Cannot sync the folder \"%1\": %2").arg(shown(directory), problem));
+}
+
+// A name beside path that nothing holds yet: "<name>.broken-<time>[-n]".
+QString asideName(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = QStringLiteral("%1.broken-%2").arg(path, stamp);
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = QStringLiteral("%1.broken-%2-%3").arg(path, stamp).arg(n);
+    return target;
+}
+
 } // namespace
 
 void writeWholeFileNow(const QString &path, const QByteArray &bytes)
 {
-    // On Windows the rename fails while another program (a virus scanner, a sync client) holds the target
-    // open for a moment; a few short retries ride that out.
-#ifdef Q_OS_WIN
-    constexpr int attempts = 5;
-#else
-    constexpr int attempts = 1;
-#endif
-    QString reason;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        if (writeOnce(path, bytes, &reason))
-            return;
-        if (attempt < attempts)
-            QThread::msleep(50);
+    const QString temporary = writeTemporary(path, bytes);
+    const QString problem =
+        failsForTesting(WriteStep::Rename) ? QStringLiteral("permission denied") : native::replaceFile(temporary, path);
+    if (!problem.isEmpty()) {
+        QFile::remove(temporary);
+        throw PlatformError(QStringLiteral("Cannot put \"%1\" in place: %2").arg(shown(path), problem));
     }
-    throw PlatformError(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason));
+    syncFolderOf(path);
+}
+
+bool writeNewFileNow(const QString &path, const QByteArray &bytes)
+{
+    const QString temporary = writeTemporary(path, bytes);
+    QString problem = QStringLiteral("permission denied");
+    const native::Placed placed = failsForTesting(WriteStep::Rename)
+                                      ? native::Placed::Failed
+                                      : native::renameNoReplace(temporary, path, &problem);
+    if (placed != native::Placed::Done) {
+        QFile::remove(temporary);
+        if (placed == native::Placed::TargetExists)
+            return false;
+        throw PlatformError(QStringLiteral("Cannot put \"%1\" in place: %2").arg(shown(path), problem));
+    }
+    syncFolderOf(path);
+    return true;
+}
+
+int removeOwnTemporariesNow(const QString &directory)
+{
+    static const QRegularExpression ours(
+        QStringLiteral("^.+%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(QString(temporaryMarker))));
+    int removed = 0;
+    const QFileInfoList entries = QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (ours.match(entry.fileName()).hasMatch() && QFile::remove(entry.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 QString moveAsideNow(const QString &path)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = QStringLiteral("%1.broken-%2").arg(path, stamp);
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = QStringLiteral("%1.broken-%2-%3").arg(path, stamp).arg(n);
-    if (!QFile::rename(path, target))
-        throw PlatformError(QStringLiteral("Cannot move \"%1\" aside to \"%2\"").arg(path, target));
+    const QString target = asideName(path);
+    QString problem;
+    const native::Placed placed = native::renameNoReplace(path, target, &problem);
+    if (placed != native::Placed::Done)
+        throw PlatformError(QStringLiteral("Cannot move \"%1\" aside to \"%2\"%3")
+                                .arg(shown(path), shown(target), problem.isEmpty() ? QString() : u": " + problem));
     return target;
+}
+
+QString copyAsideNow(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PlatformError(QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw PlatformError(QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), file.errorString()));
+    const QString target = asideName(path);
+    if (!writeNewFileNow(target, bytes))
+        throw PlatformError(QStringLiteral("Cannot keep a copy of \"%1\" as \"%2\"").arg(shown(path), shown(target)));
+    return target;
+}
+
+void failWriteStepForTesting(std::optional<WriteStep> step)
+{
+    failingStep.store(step ? int(*step) : -1, std::memory_order_relaxed);
 }
 
 } // namespace platform::files

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <optional>
-
 #include <QByteArray>
 #include <QCoroTask>
+#include <QLatin1StringView>
 #include <QString>
+
+#include <optional>
 
 // File work for the game, off the UI thread. Failures are PlatformErrors.
 namespace platform::files {
@@ -20,13 +21,42 @@ QCoro::Task<std::optional<QByteArray>> readSmallFile(const QString &path);
 // writeWholeFileNow, run on the file work pool; creates the file's directory when missing.
 QCoro::Task<void> writeWholeFile(const QString &path, const QByteArray &bytes);
 
-// Replaces the file's content as a whole: the bytes go to a temporary file beside it, which is flushed and
-// renamed into place, so the file holds either its old content or all of the new one. Runs where it is
-// called: for code that already runs off the UI thread.
+// Every file the game writes goes through one routine: the bytes go to a new temporary file beside the target
+// ("<name>.brainvale-tmp-XXXXXX"), every write is checked, the file is synced and closed, renamed into place
+// in one step (never by copying), and the folder is synced. A failure before the rename removes the temporary
+// file and leaves whatever stood at the path as it was. Both run where they are called: for code that already
+// runs off the UI thread.
+
+// Replaces the file's content as a whole.
 void writeWholeFileNow(const QString &path, const QByteArray &bytes);
 
+// Puts a new file at the path, but never over a file that stands there: then nothing is written and the result
+// is false.
+bool writeNewFileNow(const QString &path, const QByteArray &bytes);
+
+// What marks the game's own temporary files; a name ends in it and six letters or digits.
+inline constexpr QLatin1StringView temporaryMarker(".brainvale-tmp-");
+
+// Removes the game's own temporary files in the directory, left there by a run that ended half-way through a
+// write, and nothing else. Returns how many went.
+int removeOwnTemporariesNow(const QString &directory);
+
 // Renames a file that cannot be used to a new name beside it ("<name>.broken-<time>[-n]") and returns that
-// name. The file is kept, never deleted.
+// name. The file is kept, never deleted, and never copied: the rename happens in one step or fails.
 QString moveAsideNow(const QString &path);
+
+// Keeps a copy of the file beside it under a new name ("<name>.broken-<time>[-n]") and returns that name; the
+// file itself stays.
+QString copyAsideNow(const QString &path);
+
+// Tests only: makes the given step of the next writes fail, as a full or failing disk would; none restores.
+enum class WriteStep
+{
+    Write,
+    SyncFile,
+    Rename,
+    SyncDirectory,
+};
+void failWriteStepForTesting(std::optional<WriteStep> step);
 
 } // namespace platform::files

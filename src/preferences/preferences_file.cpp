@@ -2,58 +2,13 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "preferences/preferences_content.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 namespace preferences {
-
-namespace {
-
-enum class ContentKind
-{
-    Entries, // a JSON object
-    Nothing, // empty, or JSON that is not an object
-    Unusable,
-};
-
-struct Content
-{
-    ContentKind kind;
-    QJsonObject object;
-    QString problem;
-};
-
-Content parseContent(const QByteArray &bytes)
-{
-    if (bytes.trimmed().isEmpty())
-        return {ContentKind::Nothing, {}, {}};
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError) {
-        if (document.isObject())
-            return {ContentKind::Entries, document.object(), {}};
-        return {ContentKind::Nothing, {}, {}};
-    }
-    // Qt's parser takes only an object or an array at the top, yet a lone value ("42", "null") is valid JSON
-    // too: that is JSON that is not an object, not a broken file.
-    QByteArray wrapped;
-    wrapped.reserve(bytes.size() + 2);
-    wrapped.append('[').append(bytes).append(']');
-    QJsonParseError wrappedError;
-    const QJsonDocument asArray = QJsonDocument::fromJson(wrapped, &wrappedError);
-    if (wrappedError.error == QJsonParseError::NoError && asArray.array().size() == 1)
-        return {ContentKind::Nothing, {}, {}};
-    return {ContentKind::Unusable,
-            {},
-            QStringLiteral("not valid JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset)};
-}
-
-} // namespace
 
 PreferencesFile::PreferencesFile(const QString &directory) : _directory(directory), _path(directory + u'/' + fileName)
 {}
@@ -63,37 +18,45 @@ PreferencesFile::Loaded PreferencesFile::load()
     _othersEntries = {};
     _unusableFileInPlace = false;
 
+    const QFileInfo info(_path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    const QString shownPath = QDir::toNativeSeparators(_path);
     QFile file(_path);
     QByteArray bytes;
     QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(_path))
-            return {};
+    // Only a plain file is read: a named pipe would block the read, and a folder is nobody's preferences.
+    if (!info.isFile())
+        problem = QStringLiteral("it is not a plain file");
+    else if (!file.open(QIODevice::ReadOnly))
         problem = file.errorString();
-    } else {
+    else {
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             problem = file.errorString();
-        file.close();
+    }
+    if (!problem.isEmpty()) {
+        // What could not be read may be perfectly good: it stays as it is, and this run saves nothing over it.
+        Loaded unread;
+        unread.leftAlone = true;
+        unread.notice = QStringLiteral("The preferences file \"%1\" cannot be read just now (%2); the game starts "
+                                       "with no stored preferences and saves none over that file in this run.")
+                            .arg(shownPath, problem);
+        return unread;
     }
 
-    const Content content = problem.isEmpty() ? parseContent(bytes) : Content{ContentKind::Unusable, {}, problem};
+    const PreferencesContent content = parseContent(bytes);
     Loaded loaded;
     switch (content.kind) {
-    case ContentKind::Entries:
-        for (auto it = content.object.begin(); it != content.object.end(); ++it) {
-            if (it.key().startsWith(keyPrefix))
-                loaded.entries.insert(it.key().mid(keyPrefix.size()), it.value());
-            else
-                _othersEntries.insert(it.key(), it.value());
-        }
+    case PreferencesContent::Kind::Entries:
+        loaded.entries = content.ours;
+        _othersEntries = content.others;
         break;
-    case ContentKind::Nothing:
+    case PreferencesContent::Kind::Nothing:
         break;
-    case ContentKind::Unusable: {
+    case PreferencesContent::Kind::Unusable: {
         // Without this the game could never start with a theme again: keep the file under a new name and
         // start afresh.
-        const QString shownPath = QDir::toNativeSeparators(_path);
         try {
             const QString keptAs = platform::files::moveAsideNow(_path);
             loaded.notice = QStringLiteral("The preferences file \"%1\" could not be used (%2); it was kept as \"%3\" "
@@ -111,9 +74,19 @@ PreferencesFile::Loaded PreferencesFile::load()
     return loaded;
 }
 
-QString PreferencesFile::save(const QJsonObject &entries)
+QString PreferencesFile::save(const QJsonObject &entries, bool keepCopyFirst)
 {
     QString notice;
+    _copyBeforeSave = _copyBeforeSave || keepCopyFirst;
+    if (_copyBeforeSave && !_unusableFileInPlace) {
+        if (QFileInfo::exists(_path)) {
+            const QString keptAs = platform::files::copyAsideNow(_path);
+            notice = QStringLiteral("A copy of the preferences file, with the value the game could not use, was kept "
+                                    "as \"%1\".")
+                         .arg(QDir::toNativeSeparators(keptAs));
+        }
+        _copyBeforeSave = false;
+    }
     if (_unusableFileInPlace) {
         // Never overwrite a file we could not read: it may be the only copy of something.
         if (QFileInfo::exists(_path) || QFileInfo(_path).isSymLink()) {
@@ -127,10 +100,7 @@ QString PreferencesFile::save(const QJsonObject &entries)
         throw platform::PlatformError(
             QStringLiteral("Cannot create the directory \"%1\"").arg(QDir::toNativeSeparators(_directory)));
 
-    QJsonObject all = _othersEntries;
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        all.insert(keyPrefix + it.key(), it.value());
-    platform::files::writeWholeFileNow(_path, QJsonDocument(all).toJson(QJsonDocument::Indented));
+    platform::files::writeWholeFileNow(_path, serializeContent(entries, _othersEntries));
     return notice;
 }
 

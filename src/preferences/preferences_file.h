@@ -12,7 +12,6 @@ namespace preferences {
 class PreferencesFile
 {
 public:
-    static constexpr QStringView keyPrefix = u"brainvale.";
     static constexpr QStringView fileName = u"preferences.json";
 
     explicit PreferencesFile(const QString &directory);
@@ -21,19 +20,24 @@ public:
 
     struct Loaded
     {
-        QJsonObject entries; // our entries, keys without the prefix
-        QString notice;      // a line for the console, or empty
+        QJsonObject entries;    // our entries, keys without the prefix
+        QString notice;         // a line for the console, or empty
+        bool leftAlone = false; // the file could not be read: nothing of this run is saved over it
     };
 
-    // Reads the file. A missing or empty file, or JSON that is not an object, gives no entries. A file that
-    // cannot be read or is not JSON is moved aside (kept under a new name) and gives no entries; the notice
-    // says so. Entries without our prefix are remembered so that saves keep them.
+    // Reads the file. A missing or empty file gives no entries. Content that was read whole but is no JSON
+    // object is moved aside (kept under a new name) and gives no entries; the notice says so. A file that
+    // cannot be read just now (not a plain file, no permission, locked, an I/O error) gives no entries and is
+    // left where it is, untouched for the rest of the run. Entries without our prefix are remembered so that
+    // saves keep them.
     Loaded load();
 
     // Rewrites the whole file, atomically: our entries under the prefix, and the entries of others as they
-    // were loaded. Throws PlatformError when it cannot; the old file then stays as it was. Returns a line
-    // for the console, or empty.
-    QString save(const QJsonObject &entries);
+    // were loaded. With keepCopyFirst (a value that could not be used is about to be replaced), a copy of the
+    // file as it stands is kept under a new name first; until that copy exists no save replaces the file.
+    // Throws PlatformError when it cannot; the old file then stays as it was. Returns a line for the console,
+    // or empty.
+    QString save(const QJsonObject &entries, bool keepCopyFirst = false);
 
 private:
     QString _directory;
@@ -41,6 +45,8 @@ private:
     QJsonObject _othersEntries;
     // An unusable file that could not be moved aside at load: it is moved before the first save replaces it.
     bool _unusableFileInPlace = false;
+    // A copy of the file is to be kept before the next save replaces it.
+    bool _copyBeforeSave = false;
 };
 
 } // namespace preferences

@@ -5,10 +5,14 @@
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "platform/shared_outcome.h"
 #include "preferences/preferences_file.h"
 
+#include <QTimer>
+
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,7 +22,8 @@ using LoadAttempt = platform::SharedOutcome<PreferencesStore *>;
 struct StoreRegistry
 {
     PreferencesStore *loaded = nullptr;
-    std::shared_ptr<LoadAttempt> attempt; // the load under way, if any
+    std::vector<PreferencesStore *> forgotten; // tests only: stores a reset left to the steps still holding them
+    std::shared_ptr<LoadAttempt> attempt;      // the load under way, if any
 };
 
 StoreRegistry &registry()
@@ -69,30 +74,15 @@ QString describeType(const QJsonValue &value)
     return QStringLiteral("no value");
 }
 
-QCoro::Task<bool> saveEntries(std::shared_ptr<PreferencesFile> file, QJsonObject entries)
+bool isInteger(const QJsonValue &value)
 {
-    SaveTracker &tracker = saves();
-    if (tracker.pending++ == 0)
-        tracker.idle = std::make_shared<platform::SharedOutcome<bool>>();
-
-    bool saved = false;
-    QString line;
-    try {
-        // A named job: GCC 12 destroys the captures of a lambda written inside a co_await twice.
-        auto job = [file, entries] { return file->save(entries); };
-        line = co_await platform::runInBackground(fileQueue(), std::move(job));
-        saved = true;
-    } catch (...) {
-        line =
-            QStringLiteral("Could not save the preferences: ") + platform::describeException(std::current_exception());
-    }
-    if (!line.isEmpty())
-        platform::console::writeLine(line);
-
-    if (--tracker.pending == 0)
-        std::exchange(tracker.idle, nullptr)->setValue(true);
-    co_return saved;
+    // toInteger gives its default for a fraction or a number beyond 64 bits: two different defaults tell.
+    return value.isDouble() && value.toInteger(0) == value.toInteger(1);
 }
+
+// The first retry comes soon; a disk that stays full is asked less and less often.
+constexpr int firstRetryDelayMs = 1000;
+constexpr int longestRetryDelayMs = 60000;
 
 } // namespace
 
@@ -100,9 +90,14 @@ PreferenceTypeError::PreferenceTypeError(const QString &key, const QString &foun
     : std::runtime_error(QStringLiteral("The preference \"%1\" holds %2, not %3").arg(key, found, wanted).toStdString())
 {}
 
-PreferencesStore::PreferencesStore(std::shared_ptr<PreferencesFile> file, QJsonObject entries)
-    : _file(std::move(file)), _entries(std::move(entries))
-{}
+PreferencesStore::PreferencesStore(std::shared_ptr<PreferencesFile> file, QJsonObject entries, bool leftAlone)
+    : _file(std::move(file)), _entries(std::move(entries)), _leftAlone(leftAlone),
+      _savedOnQueue(std::make_shared<std::atomic<quint64>>(0)), _retryDelayMs(firstRetryDelayMs), _retry(new QTimer)
+{
+    _retry->setSingleShot(true);
+    QObject::connect(_retry, &QTimer::timeout,
+                     [this] { platform::startDetached(_save(_entries, _writeGeneration, false)); });
+}
 
 QCoro::Task<PreferencesStore *> PreferencesStore::obtain()
 {
@@ -126,14 +121,17 @@ QCoro::Task<void> PreferencesStore::_load()
     QString notice;
     try {
         // The folder and the file in one trip to the file queue: start-up waits for this.
-        auto job = [findDirectory = platform::appSupportDirectoryJob()] { // named, as in saveEntries
-            auto file = std::make_shared<PreferencesFile>(findDirectory());
+        auto job = [findDirectory = platform::appSupportDirectoryJob()] { // named, as in _save
+            const QString directory = findDirectory();
+            // A run that ended half-way through a write left its temporary file: this is the start of a run.
+            platform::files::removeOwnTemporariesNow(directory);
+            auto file = std::make_shared<PreferencesFile>(directory);
             PreferencesFile::Loaded loaded = file->load();
             return std::make_pair(std::move(file), std::move(loaded));
         };
         auto [file, loaded] = co_await platform::runInBackground(fileQueue(), std::move(job));
         notice = loaded.notice;
-        store = new PreferencesStore(std::move(file), std::move(loaded.entries));
+        store = new PreferencesStore(std::move(file), std::move(loaded.entries), loaded.leftAlone);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -174,27 +172,135 @@ std::optional<qint64> PreferencesStore::readInt(const QString &key) const
     if (it == _entries.constEnd())
         return std::nullopt;
     const QJsonValue value = it.value();
-    // toInteger gives its default for a fraction or a number beyond 64 bits: two different defaults tell.
-    if (value.isDouble() && value.toInteger(0) == value.toInteger(1))
+    if (isInteger(value))
         return value.toInteger();
     throw PreferenceTypeError(key, describeType(value), QStringLiteral("a 64-bit integer"));
 }
 
+bool PreferencesStore::valueOrDefault(const preferences::PreferenceKey<bool> &key) const
+{
+    try {
+        return readBool(key.key()).value_or(key.defaultValue);
+    } catch (const PreferenceTypeError &error) {
+        _reportUnusable(error);
+        return key.defaultValue;
+    }
+}
+
+qint64 PreferencesStore::valueOrDefault(const preferences::PreferenceKey<qint64> &key) const
+{
+    try {
+        return readInt(key.key()).value_or(key.defaultValue);
+    } catch (const PreferenceTypeError &error) {
+        _reportUnusable(error);
+        return key.defaultValue;
+    }
+}
+
+void PreferencesStore::_reportUnusable(const PreferenceTypeError &error) const
+{
+    const QString text = error.text();
+    if (_reported.contains(text))
+        return;
+    _reported.append(text);
+    platform::console::writeLine(text + QStringLiteral("; the game goes on without it and keeps it stored."));
+}
+
 QCoro::Task<bool> PreferencesStore::writeBool(const QString &key, bool value)
 {
-    return _write(key, QJsonValue(value));
+    const auto it = _entries.constFind(key);
+    return _write(key, QJsonValue(value), it != _entries.constEnd() && !it.value().isBool());
 }
 
 QCoro::Task<bool> PreferencesStore::writeInt(const QString &key, qint64 value)
 {
-    return _write(key, QJsonValue(value));
+    const auto it = _entries.constFind(key);
+    return _write(key, QJsonValue(value), it != _entries.constEnd() && !isInteger(it.value()));
 }
 
-QCoro::Task<bool> PreferencesStore::_write(const QString &key, const QJsonValue &value)
+QCoro::Task<bool> PreferencesStore::_write(const QString &key, const QJsonValue &value, bool replacesUnusable)
 {
     // Memory first, so the next read sees the value; the save gets a snapshot of all entries as they are now.
     _entries.insert(key, value);
-    return saveEntries(_file, _entries);
+    return _save(_entries, ++_writeGeneration, replacesUnusable);
+}
+
+QCoro::Task<bool> PreferencesStore::_save(QJsonObject entries, quint64 generation, bool keepCopyFirst)
+{
+    if (_leftAlone)
+        co_return false; // the load's line has said so: nothing of this run goes over the unread file
+
+    SaveTracker &tracker = saves();
+    if (tracker.pending++ == 0)
+        tracker.idle = std::make_shared<platform::SharedOutcome<bool>>();
+
+    bool saved = false;
+    QString line;
+    try {
+        // A named job: GCC 12 destroys the captures of a lambda written inside a co_await twice.
+        auto job = [file = _file, entries, keepCopyFirst, generation, savedOnQueue = _savedOnQueue] {
+            QString notice = file->save(entries, keepCopyFirst);
+            quint64 known = savedOnQueue->load();
+            while (known < generation && !savedOnQueue->compare_exchange_weak(known, generation)) {
+            }
+            return notice;
+        };
+        line = co_await platform::runInBackground(fileQueue(), std::move(job));
+        saved = true;
+    } catch (...) {
+        // Once for a run of failures: the retries that follow would only repeat it.
+        if (!_failing)
+            line = QStringLiteral("Could not save the preferences: ") +
+                   platform::describeException(std::current_exception());
+        _failing = true;
+    }
+    if (!line.isEmpty())
+        platform::console::writeLine(line);
+
+    if (saved) {
+        _savedGeneration = qMax(_savedGeneration, generation);
+        if (_savedGeneration == _writeGeneration) {
+            _failing = false;
+            _retryDelayMs = firstRetryDelayMs;
+            _retry->stop();
+        }
+    } else if (generation == _writeGeneration) {
+        // Only the newest save is tried again: it holds every value an older one held.
+        _scheduleRetry();
+    }
+
+    if (--tracker.pending == 0)
+        std::exchange(tracker.idle, nullptr)->setValue(true);
+    co_return saved;
+}
+
+void PreferencesStore::_scheduleRetry()
+{
+    if (registry().loaded != this || _retry->isActive())
+        return;
+    _retry->start(_retryDelayMs);
+    _retryDelayMs = qMin(_retryDelayMs * 2, longestRetryDelayMs);
+}
+
+void PreferencesStore::flushBeforeExit()
+{
+    PreferencesStore *store = registry().loaded;
+    if (!store)
+        return;
+    store->_retry->stop();
+    fileQueue()->waitForDone();
+    if (store->_leftAlone || store->_savedOnQueue->load() >= store->_writeGeneration)
+        return;
+    // The queue is idle now, so the file may be used here: the last values go to the disk once more.
+    try {
+        const QString notice = store->_file->save(store->_entries);
+        store->_savedOnQueue->store(store->_writeGeneration);
+        if (!notice.isEmpty())
+            platform::console::writeLine(notice);
+    } catch (...) {
+        platform::console::writeLine(QStringLiteral("Could not save the preferences before closing: ") +
+                                     platform::describeException(std::current_exception()));
+    }
 }
 
 QCoro::Task<void> PreferencesStore::settleForTesting()
@@ -207,7 +313,12 @@ QCoro::Task<void> PreferencesStore::settleForTesting()
 void PreferencesStore::resetForTesting()
 {
     StoreRegistry &r = registry();
-    // Not deleted: a step of a closed screen may still hold the old store and resume after the reset.
+    // Not deleted: a step of a closed screen may still hold the old store and resume after the reset. It tries
+    // no save again by itself.
+    if (r.loaded) {
+        r.loaded->_retry->stop();
+        r.forgotten.push_back(r.loaded);
+    }
     r.loaded = nullptr;
     r.attempt.reset();
 }

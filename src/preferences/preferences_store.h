@@ -1,14 +1,19 @@
 #pragma once
 
+#include "preferences/preference_keys.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
+class QTimer;
 namespace preferences {
 class PreferencesFile;
 }
@@ -23,7 +28,8 @@ public:
 
 // The player's preferences: one store per process, loaded once from the application-support directory and
 // then read from memory. A write changes memory at once and is saved in the background; saves run one at a
-// time, in the order of the writes, and each rewrites the whole file. UI thread only.
+// time, in the order of the writes, and each rewrites the whole file. A save that fails is tried again, with
+// the newest values: by the next write, after a short delay, and by flushBeforeExit. UI thread only.
 class PreferencesStore
 {
 public:
@@ -36,10 +42,20 @@ public:
     std::optional<bool> readBool(const QString &key) const;
     std::optional<qint64> readInt(const QString &key) const;
 
+    // The stored value, or the key's default when it is absent or holds a value of another type. Such a value
+    // is reported with one console line, once a run for each key, and stays stored: the write that replaces it
+    // first keeps a copy of the file.
+    bool valueOrDefault(const preferences::PreferenceKey<bool> &key) const;
+    qint64 valueOrDefault(const preferences::PreferenceKey<qint64> &key) const;
+
     // The value is in memory before the call returns. The task completes with true once it is saved, with false
     // (and one console line) when the save failed. Never throws: callers start it and do not wait.
     QCoro::Task<bool> writeBool(const QString &key, bool value);
     QCoro::Task<bool> writeInt(const QString &key, qint64 value);
+
+    // After the event loop has ended: waits for the saves under way and, when the newest values are not saved
+    // yet, saves them once more. Blocks; never call it while the game runs.
+    static void flushBeforeExit();
 
     // Tests only. settleForTesting completes when every save started so far has finished; resetForTesting
     // (after settling) forgets the loaded store, so that the next obtain loads it again, as a new run would.
@@ -50,11 +66,22 @@ public:
     PreferencesStore &operator=(const PreferencesStore &) = delete;
 
 private:
-    PreferencesStore(std::shared_ptr<preferences::PreferencesFile> file, QJsonObject entries);
+    PreferencesStore(std::shared_ptr<preferences::PreferencesFile> file, QJsonObject entries, bool leftAlone);
 
     static QCoro::Task<void> _load();
-    QCoro::Task<bool> _write(const QString &key, const QJsonValue &value);
+    QCoro::Task<bool> _write(const QString &key, const QJsonValue &value, bool replacesUnusable);
+    QCoro::Task<bool> _save(QJsonObject entries, quint64 generation, bool keepCopyFirst);
+    void _scheduleRetry();
+    void _reportUnusable(const PreferenceTypeError &error) const;
 
     std::shared_ptr<preferences::PreferencesFile> _file;
     QJsonObject _entries;
+    const bool _leftAlone;        // the file could not be read at load: nothing is saved over it in this run
+    quint64 _writeGeneration = 0; // counts the writes
+    quint64 _savedGeneration = 0; // the newest write known to be saved
+    std::shared_ptr<std::atomic<quint64>> _savedOnQueue; // the same, as the save queue knows it
+    bool _failing = false;                               // the newest save failed; its line has been written
+    int _retryDelayMs = 0;
+    QTimer *_retry = nullptr;
+    mutable QStringList _reported; // the unusable values reported so far
 };

@@ -48,18 +48,30 @@ QRect textArea(const QRect &row)
 QuestionListModel::QuestionListModel(QObject *parent) : QAbstractListModel(parent)
 {}
 
-void QuestionListModel::setQuestions(const QuestionList &questions)
+void QuestionListModel::setQuestions(const QuestionList &questions, const QList<qsizetype> &hiddenRows)
 {
     beginResetModel();
     _questions = questions; // shares the result: no row is copied or read here
+    _hiddenRows = hiddenRows;
     endResetModel();
+}
+
+qsizetype QuestionListModel::resultRow(int row) const
+{
+    qsizetype shown = row;
+    for (const qsizetype hidden : _hiddenRows) {
+        if (hidden > shown)
+            break;
+        ++shown;
+    }
+    return shown;
 }
 
 int QuestionListModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(qMin<qsizetype>(_questions.size(), INT_MAX));
+    return int(qMin<qsizetype>(_questions.size() - _hiddenRows.size(), INT_MAX));
 }
 
 std::optional<QString> QuestionListModel::readableText(const QuestionRow &row, QStringView column)
@@ -75,7 +87,7 @@ std::optional<OpenableQuestion> QuestionListModel::openable(int row) const
 {
     if (row < 0 || row >= rowCount())
         return std::nullopt;
-    const QuestionRow r = _questions.at(row);
+    const QuestionRow r = _questions.at(resultRow(row));
     const std::optional<qint64> id = r.integer(u"id");
     if (!id)
         return std::nullopt;
@@ -94,9 +106,9 @@ QVariant QuestionListModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return oneLine(readableText(_questions.at(index.row()), u"question").value_or(QString()));
+    // A screen reader is handed the row as it shows: a question of megabytes would stall the bridge too.
     case Qt::AccessibleTextRole:
-        return readableText(_questions.at(index.row()), u"question").value_or(QString());
+        return oneLine(readableText(_questions.at(resultRow(index.row())), u"question").value_or(QString()));
     case Qt::BackgroundRole:
         return QBrush(rowBackground(index.row()));
     default:

@@ -25,7 +25,11 @@ class QuestionListModel : public QAbstractListModel
 public:
     explicit QuestionListModel(QObject *parent = nullptr);
 
-    void setQuestions(const QuestionList &questions);
+    // hiddenRows (rows of the result, ascending) are left out: answered questions whose reload is on its way.
+    void setQuestions(const QuestionList &questions, const QList<qsizetype> &hiddenRows = {});
+
+    // The row of the result that the list shows at row.
+    qsizetype resultRow(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -39,6 +43,7 @@ public:
 
 private:
     QuestionList _questions;
+    QList<qsizetype> _hiddenRows;
 };
 
 // Draws a row on one line: its grey band, the selection and focus of the style, and the question elided at

@@ -2,6 +2,7 @@
 
 #include "db_helper.h"
 #include "platform/detached.h"
+#include "screens/shown_text.h"
 #include "ui/buttons.h"
 #include "ui/live_region.h"
 #include "ui/navigation_stack.h"
@@ -20,6 +21,11 @@ namespace {
 QString correctMessage()
 {
     return QuestionScreen::tr("Correct!");
+}
+
+QString notSavedMessage()
+{
+    return QuestionScreen::tr("Your answer could not be saved. Please try again.");
 }
 } // namespace
 
@@ -40,6 +46,8 @@ public:
         setState([&] {
             _resultMessage =
                 correct ? correctMessage() : QuestionScreen::tr("Incorrect.\nThe correct answer is:\n%1").arg(_answer);
+            if (!_storing)
+                _notSaved = false;
         });
         // A correct answer is stored, reported and closes its screen once: a submission while it is being
         // stored only shows its verdict. After a failed store the next submission tries again.
@@ -51,7 +59,10 @@ public:
         try {
             co_await DbHelper::markAsCompleted(_id);
         } catch (...) {
+            // "Correct!" stays, and a second line says that it did not count yet.
             _storing = false;
+            if (this->screen())
+                setState([&] { _notSaved = true; });
             throw;
         }
         _onAnswered(true);
@@ -72,6 +83,7 @@ public:
 
     QString _answerController;
     QString _resultMessage;
+    bool _notSaved = false; // the last correct answer could not be stored
 
 private:
     const qint64 _id;
@@ -134,7 +146,9 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("questionContent"));
 
-    _questionText = new QuestionText(question, content);
+    // Only a first part of a very long question: the label lays out all it holds on the UI thread.
+    const QString shownQuestion = shown_text::shortened(question);
+    _questionText = new QuestionText(shownQuestion, content);
     _questionText->setFocusPolicy(Qt::StrongFocus);
     _questionText->setObjectName(QStringLiteral("questionText"));
     _questionText->setTextFormat(Qt::PlainText);
@@ -144,7 +158,7 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     large.setPixelSize(24);
     large.setBold(true);
     _questionText->setFont(large);
-    _questionText->setAccessibleName(question);
+    _questionText->setAccessibleName(shownQuestion);
 
     auto *field = new ui::OutlinedField(tr("Your Answer"), content);
     _answerField = field->lineEdit();
@@ -169,6 +183,14 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     _verdictLine->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     ui::makeLiveRegion(_verdictLine);
 
+    _notSavedLine = new QLabel(notSavedMessage(), content);
+    _notSavedLine->setObjectName(QStringLiteral("notSavedLine"));
+    _notSavedLine->setTextFormat(Qt::PlainText);
+    _notSavedLine->setWordWrap(true);
+    _notSavedLine->setAlignment(Qt::AlignCenter);
+    _notSavedLine->setAccessibleName(notSavedMessage());
+    ui::theme::setTextRole(_notSavedLine, ui::theme::Role::Incorrect);
+
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
@@ -177,6 +199,7 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     column->addWidget(field);
     column->addWidget(_submitButton, 0, Qt::AlignHCenter);
     column->addWidget(_verdictLine);
+    column->addWidget(_notSavedLine);
     column->addStretch(1);
 
     // A long question scrolls instead of pushing the field out of the window.
@@ -222,7 +245,9 @@ void QuestionScreen::rebuild()
     const QString &message = _state->_resultMessage;
     ui::theme::setTextRole(_verdictLine,
                            message == correctMessage() ? ui::theme::Role::Correct : ui::theme::Role::Incorrect);
-    _verdictLine->setText(message);
+    const QString shownMessage = shown_text::shortened(message); // it ends in the stored answer
+    _verdictLine->setText(shownMessage);
     // Each check is announced, the same verdict again too.
-    ui::announce(_verdictLine, message);
+    ui::announce(_verdictLine, shownMessage);
+    _notSavedLine->setVisible(_state->_notSaved);
 }

@@ -38,4 +38,5 @@ private:
     QLineEdit *_answerField = nullptr;
     QPushButton *_submitButton = nullptr;
     QLabel *_verdictLine = nullptr;
+    QLabel *_notSavedLine = nullptr; // under the verdict: a correct answer that could not be stored
 };

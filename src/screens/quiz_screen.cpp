@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
+#include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
 #include "screens/question_list_model.h"
 #include "screens/question_screen.h"
@@ -21,10 +22,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
-const QString singleScoreKey = QStringLiteral("singleScore");
+using preferences::singleScore;
+
+// A score at the largest number there is stays there: one more would wrap round to the most negative.
+qint64 onePointMore(qint64 score)
+{
+    return score == std::numeric_limits<qint64>::max() ? score : score + 1;
+}
 
 QLabel *headerLine(int pixelSize, const QString &name, QWidget *parent)
 {
@@ -66,11 +75,13 @@ public:
         PreferencesStore *store = co_await PreferencesStore::obtain();
         try {
             const QuestionList questions = co_await DbHelper::getQuestions();
+            // A stored score that is no 64-bit integer shows as 0 and stays stored until the player scores; the
+            // store says so once on the console. The questions load all the same.
             std::optional<qint64> storedScore;
-            if (store->hasKey(singleScoreKey))
-                storedScore = store->readInt(singleScoreKey).value_or(0);
+            if (store->hasKey(singleScore.key()))
+                storedScore = store->valueOrDefault(singleScore);
             else
-                platform::startDetached(store->writeInt(singleScoreKey, 0));
+                platform::startDetached(store->writeInt(singleScore.key(), singleScore.defaultValue));
             // The score and the new list show in the same frame.
             setState([&] {
                 if (storedScore)
@@ -97,13 +108,14 @@ public:
         }
         if (!correct)
             co_return;
-        const std::optional<qint64> stored = store->readInt(singleScoreKey);
-        if (!stored)
+        if (!store->hasKey(singleScore.key()))
             throw std::runtime_error("no single-player score is stored to raise");
-        // The question is stored as completed by now: its point is stored even when this screen has been
-        // left meanwhile, and only the shown score waits for the screen.
-        platform::startDetached(store->writeInt(singleScoreKey, *stored + 1));
-        setState([&] { ++_singleScore; });
+        // A stored score that cannot be used counts as 0: the store keeps a copy of it before this point
+        // replaces it. The question is stored as completed by now: its point is stored even when this screen
+        // has been left meanwhile, and only the shown score waits for the screen.
+        const qint64 stored = store->valueOrDefault(singleScore);
+        platform::startDetached(store->writeInt(singleScore.key(), onePointMore(stored)));
+        setState([&] { _singleScore = onePointMore(_singleScore); });
     }
 
     QCoro::Task<void> _searchQuestions()
@@ -125,10 +137,14 @@ public:
         setState([&] { _replaceQuestions(shuffled); });
     }
 
-    // A new callback for each question screen; it keeps this state for the steps it starts.
-    AnswerCallback _answerCallback()
+    // A new callback for each question screen; it keeps this state for the steps it starts. The row it was
+    // opened from (row of that result) goes from the list at once when the answer was right, so that it cannot
+    // be answered and counted a second time before the reload arrives.
+    AnswerCallback _answerCallback(qint64 id, qsizetype resultRow)
     {
-        return [self = keepAlive()](bool correct) {
+        return [self = keepAlive(), id, resultRow, generation = _questionsGeneration](bool correct) {
+            if (correct)
+                self->_dropAnswered(id, generation == self->_questionsGeneration ? resultRow : -1);
             platform::startDetached(self->_updateScore(correct));
             platform::startDetached(self->_loadData());
         };
@@ -136,6 +152,8 @@ public:
 
     QuestionList _questions;
     quint64 _questionsGeneration = 0; // counts the results assigned to _questions
+    QList<qsizetype> _answeredRows;   // rows of _questions answered right since it came, ascending
+    quint64 _listVersion = 0;         // counts the changes of what the list shows
     QString _searchController;
     qint64 _player1Score = 0;
     qint64 _player2Score = 0;
@@ -146,7 +164,33 @@ private:
     void _replaceQuestions(const QuestionList &questions)
     {
         _questions = questions;
+        _answeredRows.clear();
         ++_questionsGeneration;
+        ++_listVersion;
+    }
+
+    // The row of the answered question leaves the list: the one it was opened from when that result still
+    // shows, else the first row with its id in the result that came since. Only that row goes, so a search
+    // result keeps every other completed question it lists.
+    void _dropAnswered(qint64 id, qsizetype resultRow)
+    {
+        auto answered = [&](qsizetype row) {
+            return !_answeredRows.contains(row) && _questions.at(row).integer(u"id") == id;
+        };
+        if (resultRow < 0 || resultRow >= _questions.size() || !answered(resultRow)) {
+            resultRow = -1;
+            for (qsizetype row = 0; row < _questions.size() && resultRow < 0; ++row)
+                if (answered(row))
+                    resultRow = row;
+        }
+        if (resultRow < 0 || !screen())
+            return;
+        setState([&] {
+            _answeredRows.insert(std::lower_bound(_answeredRows.begin(), _answeredRows.end(), resultRow) -
+                                     _answeredRows.begin(),
+                                 resultRow);
+            ++_listVersion;
+        });
     }
 
     const bool _versus;
@@ -237,15 +281,17 @@ void QuizScreen::rebuild()
 {
     const QuizScreenState &s = *_state;
     _fitHeader();
-    // The list is swapped only for a new result, so a rebuild of the scores keeps its scroll position.
-    if (_shownQuestions != s._questionsGeneration) {
-        _shownQuestions = s._questionsGeneration;
-        _model->setQuestions(s._questions);
-        // Back from a question: the row that now stands where the answered one stood is the current one.
-        if (_returnRow >= 0 && _model->rowCount() > 0) {
+    // The list changes only for a new result or an answered row, so a rebuild of the scores keeps its scroll
+    // position.
+    if (_shownList != s._listVersion) {
+        _shownList = s._listVersion;
+        _model->setQuestions(s._questions, s._answeredRows);
+        // Back from a question: the row that now stands where the answered one stood is the current one, both
+        // when the answered row leaves the list and when the reload arrives.
+        if (_returnRow >= 0 && _model->rowCount() > 0)
             _list->setCurrentIndex(_model->index(qMin(_returnRow, _model->rowCount() - 1)));
+        if (_returnRow >= 0 && _returnResult != s._questionsGeneration)
             _returnRow = -1;
-        }
     }
 }
 
@@ -324,5 +370,7 @@ void QuizScreen::_openQuestion(int row)
     if (!question || !stack)
         return;
     _returnRow = row;
-    stack->push(new QuestionScreen(question->id, question->question, question->answer, _state->_answerCallback()));
+    _returnResult = _state->_questionsGeneration;
+    stack->push(new QuestionScreen(question->id, question->question, question->answer,
+                                   _state->_answerCallback(question->id, _model->resultRow(row))));
 }

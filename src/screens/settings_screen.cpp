@@ -1,6 +1,7 @@
 #include "screens/settings_screen.h"
 
 #include "platform/detached.h"
+#include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
 #include "ui/screen_state.h"
 #include "ui/switch_row.h"
@@ -22,15 +23,22 @@ public:
     {
         auto self = keepAlive();
         PreferencesStore *store = co_await PreferencesStore::obtain();
-        const bool stored = store->readBool(QStringLiteral("darkMode")).value_or(false);
+        const bool stored = store->valueOrDefault(preferences::darkMode);
         setState([&] { _darkMode = stored; });
     }
 
     QCoro::Task<void> _setDarkModePreference(bool value)
     {
         auto self = keepAlive();
-        PreferencesStore *store = co_await PreferencesStore::obtain();
-        platform::startDetached(store->writeBool(QStringLiteral("darkMode"), value));
+        // Without a store (the data folder unusable) the theme still switches for this run; the switch
+        // itself says on the console that it could not be stored.
+        PreferencesStore *store = nullptr;
+        try {
+            store = co_await PreferencesStore::obtain();
+        } catch (...) {
+        }
+        if (store)
+            platform::startDetached(store->writeBool(preferences::darkMode.key(), value));
         _toggleDarkMode(value);
         setState([&] { _darkMode = value; });
     }

@@ -318,6 +318,69 @@ private Q_SLOTS:
         QCOMPARE(sorted(idsOf(awaitTask(DbHelper::searchQuestions(text)))), ids);
     }
 
+    void searchTextIsBoundNotPasted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<qint64>>("ids");
+        // Pasted into the SQL, the quote would end the string and the rest would run as SQL.
+        QTest::newRow("apostrophe") << QStringLiteral("What's") << QList<qint64>{1};
+        QTest::newRow("double quotes") << QStringLiteral(R"("quoted")") << QList<qint64>{2};
+        QTest::newRow("an injection") << QStringLiteral("' OR 1=1 --") << QList<qint64>{};
+        QTest::newRow("percent sign") << QStringLiteral("%") << QList<qint64>{1, 2, 3};
+        QTest::newRow("underscore") << QStringLiteral("_") << QList<qint64>{1, 2, 3};
+    }
+
+    void searchTextIsBoundNotPasted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<qint64>, ids);
+        useSeed({{1, QStringLiteral("What's the capital of Peru?"), QStringLiteral("Lima")},
+                 {2, QStringLiteral(R"(Which word is "quoted" here?)"), QStringLiteral("quoted")},
+                 {3, QStringLiteral("Plain question?"), QStringLiteral("Plain")},
+                 {4, QVariant(), QStringLiteral("No question at all")}});
+        awaitTask(DbHelper::getQuestions());
+        QCOMPARE(sorted(idsOf(awaitTask(DbHelper::searchQuestions(text)))), ids);
+        // The bank is as it was.
+        QCOMPARE(bankfixture::RawDb(workingCopy()).column(QStringLiteral("SELECT count(*) FROM questions")),
+                 QStringList{QStringLiteral("4")});
+    }
+
+    void aZeroedJournalLeftByACrashGoesAtTheFirstOpen()
+    {
+        bankfixture::writeBank(workingCopy(), searchBank(), bankfixture::nullableQuestionTable);
+        // A journal whose header is zeroed: SQLite ignores it and would leave it until the next write.
+        bankfixture::writeFile(workingCopy() + QStringLiteral("-journal"), QByteArray(512, '\0'));
+        QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 8);
+        QCOMPARE(filesBesideTheWorkingCopy(), QStringList{QStringLiteral("triviaqa3.db")});
+    }
+
+    void aLiveJournalLeftByACrashIsRolledBackAtTheFirstOpen()
+    {
+        QList<bankfixture::BankRow> bank;
+        for (qint64 id = 1; id <= 2000; ++id)
+            bank.append({id, QStringLiteral("Question number %1, long enough to fill the pages?").arg(id),
+                         QStringLiteral("Answer %1").arg(id)});
+        const QString elsewhere = _assets->filePath(QStringLiteral("crashed.db"));
+        bankfixture::writeBank(elsewhere, bank, bankfixture::standardTable);
+        {
+            // A change half-way through, with a cache so small that changed pages already reach the file: the
+            // files as a crash at this moment leaves them.
+            bankfixture::RawDb raw(elsewhere, bankfixture::RawDb::Open::ExistingOnly);
+            raw.exec(QStringLiteral("PRAGMA cache_size = 2"));
+            raw.exec(QStringLiteral("BEGIN"));
+            raw.exec(QStringLiteral("UPDATE questions SET completed = 1"));
+            QVERIFY(QDir().mkpath(_app->path()));
+            QVERIFY(QFile::copy(elsewhere, workingCopy()));
+            QVERIFY(QFile::copy(elsewhere + QStringLiteral("-journal"), workingCopy() + QStringLiteral("-journal")));
+            raw.exec(QStringLiteral("ROLLBACK"));
+        }
+        QVERIFY(bankfixture::readFile(workingCopy()) != bankfixture::readFile(elsewhere));
+
+        // The first listing finds the bank as it was before the change, and the journal gone.
+        QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 2000);
+        QCOMPARE(filesBesideTheWorkingCopy(), QStringList{QStringLiteral("triviaqa3.db")});
+    }
+
     void markedQuestionsStayOutOfTheListings()
     {
         useSeed(searchBank());

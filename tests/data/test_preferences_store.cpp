@@ -4,6 +4,7 @@
 #include "platform/app_support_dir.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "preferences/preferences_store.h"
 #include "support/test_support.h"
 
@@ -22,6 +23,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
@@ -61,7 +63,9 @@ private Q_SLOTS:
     void onlyEntriesWithThePrefixLoad();
     void invalidFileIsKeptAsideAndTheStoreStartsEmpty_data();
     void invalidFileIsKeptAsideAndTheStoreStartsEmpty();
-    void unreadableFileIsKeptAsideAndTheStoreStartsEmpty();
+    void unreadableFileIsLeftAloneForTheRun_data();
+    void unreadableFileIsLeftAloneForTheRun();
+    void ownTemporaryFilesAreRemovedAtStart();
     void unusableFileThatCannotBeMovedIsNeverOverwritten();
 
     void concurrentFirstRequestsShareOneLoad();
@@ -76,6 +80,8 @@ private Q_SLOTS:
     void entriesOfOthersAreKept();
     void missingDirectoryIsCreatedAgain();
 
+    void unusableValueShowsTheDefaultAndIsKeptWhenReplaced_data();
+    void unusableValueShowsTheDefaultAndIsKeptWhenReplaced();
     void readOfAnotherTypeFails_data();
     void readOfAnotherTypeFails();
     void wholeNumbersInOtherSpellingsReadAsIntegers_data();
@@ -84,6 +90,8 @@ private Q_SLOTS:
     void failedSaveKeepsTheValueAndTheOldFile_data();
     void failedSaveKeepsTheValueAndTheOldFile();
     void saveOntoADirectoryFailsAndLeavesItAlone();
+    void failedSaveIsTriedAgain_data();
+    void failedSaveIsTriedAgain();
 
 private:
     QString filePath() const { return _dir->filePath(u"preferences.json"_s); }
@@ -155,11 +163,6 @@ void TestPreferencesStore::fileWithoutEntriesLoadsEmpty_data()
     QTest::newRow("empty file") << true << QByteArray();
     QTest::newRow("only white space") << true << QByteArray(" \n\t\r\n");
     QTest::newRow("empty object") << true << QByteArray("{}");
-    QTest::newRow("array") << true << QByteArray(R"([{"brainvale.darkMode": true}])");
-    QTest::newRow("number") << true << QByteArray("42");
-    QTest::newRow("string") << true << QByteArray(R"("brainvale.darkMode")");
-    QTest::newRow("null") << true << QByteArray("null");
-    QTest::newRow("false") << true << QByteArray(" false\n");
 }
 
 void TestPreferencesStore::fileWithoutEntriesLoadsEmpty()
@@ -215,6 +218,12 @@ void TestPreferencesStore::invalidFileIsKeptAsideAndTheStoreStartsEmpty_data()
     QTest::newRow("plain text") << QByteArray("dark mode please");
     QTest::newRow("binary bytes") << QByteArray("\x00\x01\xff\xfe{", 5);
     QTest::newRow("unquoted key") << QByteArray("{brainvale.darkMode: true}");
+    // Valid JSON, but no object: the next save would replace it, so it is kept like a broken file.
+    QTest::newRow("array") << QByteArray(R"([{"brainvale.darkMode": true}])");
+    QTest::newRow("number") << QByteArray("42");
+    QTest::newRow("string") << QByteArray(R"("brainvale.darkMode")");
+    QTest::newRow("null") << QByteArray("null");
+    QTest::newRow("false") << QByteArray(" false\n");
 }
 
 void TestPreferencesStore::invalidFileIsKeptAsideAndTheStoreStartsEmpty()
@@ -242,24 +251,49 @@ void TestPreferencesStore::invalidFileIsKeptAsideAndTheStoreStartsEmpty()
     QCOMPARE(console.lines().size(), 1);
 }
 
-void TestPreferencesStore::unreadableFileIsKeptAsideAndTheStoreStartsEmpty()
+void TestPreferencesStore::unreadableFileIsLeftAloneForTheRun_data()
 {
-    // Running as root, permissions block nothing; a directory in the file's place cannot be read by anyone.
-    putDirectoryInPlaceOfFile();
+    QTest::addColumn<QString>("kind");
+    // Running as root, permissions block nothing; what is no plain file cannot be read by anyone.
+    QTest::newRow("a folder") << u"folder"_s;
+#ifdef Q_OS_UNIX
+    QTest::newRow("a named pipe") << u"pipe"_s; // reading it would wait for a writer for ever
+#endif
+}
+
+void TestPreferencesStore::unreadableFileIsLeftAloneForTheRun()
+{
+    QFETCH(QString, kind);
+    if (kind == u"folder"_s) {
+        putDirectoryInPlaceOfFile();
+    } else {
+#ifdef Q_OS_UNIX
+        QVERIFY(QDir().mkpath(_dir->path()));
+        QCOMPARE(::mkfifo(QFile::encodeName(filePath()).constData(), 0600), 0);
+#endif
+    }
     testsupport::ConsoleCapture console;
 
     PreferencesStore *store = obtain();
     QVERIFY(!store->hasKey(u"darkMode"_s));
-    const QStringList kept = keptAside();
-    QCOMPARE(kept.size(), 1);
-    QFile keptInside(_dir->filePath(kept.first() + u"/inside.txt"_s));
-    QVERIFY(keptInside.open(QIODevice::ReadOnly));
-    QCOMPARE(keptInside.readAll(), QByteArray("still here"));
     QCOMPARE(console.lines().size(), 1);
-    QVERIFY2(console.lines().first().contains(kept.first()), qPrintable(console.lines().first()));
+    QVERIFY2(console.lines().first().contains(u"cannot be read"_s), qPrintable(console.lines().first()));
 
-    QVERIFY(testsupport::awaitTask(store->writeBool(u"darkMode"_s, true)));
-    QCOMPARE(parseObject(readFile()), QJsonObject({{u"brainvale.darkMode"_s, true}}));
+    // The run goes on with its values in memory; nothing is saved over the file, nor moved, nor said again.
+    QVERIFY(!testsupport::awaitTask(store->writeBool(u"darkMode"_s, true)));
+    QCOMPARE(store->readBool(u"darkMode"_s), true);
+    QCOMPARE(console.lines().size(), 1);
+    QCOMPARE(keptAside(), QStringList());
+    if (kind == u"folder"_s) {
+        QFile inside(filePath() + u"/inside.txt"_s);
+        QVERIFY(inside.open(QIODevice::ReadOnly));
+        QCOMPARE(inside.readAll(), QByteArray("still here"));
+    } else {
+        QVERIFY(!QFileInfo(filePath()).isFile() && QFileInfo::exists(filePath()));
+    }
+    PreferencesStore::flushBeforeExit();
+    QCOMPARE(keptAside(), QStringList());
+    QVERIFY(!QFileInfo(filePath()).isFile());
 }
 
 void TestPreferencesStore::unusableFileThatCannotBeMovedIsNeverOverwritten()
@@ -300,6 +334,25 @@ void TestPreferencesStore::unusableFileThatCannotBeMovedIsNeverOverwritten()
     QVERIFY(keptFile.open(QIODevice::ReadOnly));
     QCOMPARE(keptFile.readAll(), garbage);
 #endif
+}
+
+void TestPreferencesStore::ownTemporaryFilesAreRemovedAtStart()
+{
+    // What a run killed half-way through its saves leaves, beside a player's own backups.
+    writeFile(R"({"brainvale.darkMode": true})");
+    const QStringList stray{u"preferences.json.brainvale-tmp-Ab12Cd"_s, u"triviaqa3.db.brainvale-tmp-000000"_s};
+    const QStringList players{u"preferences.json.bak"_s, u"preferences.json.tmp"_s, u"triviaqa3.db.backup"_s};
+    for (const QString &name : stray + players) {
+        QFile file(_dir->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+    }
+
+    QCOMPARE(obtain()->readBool(u"darkMode"_s), true);
+    QStringList expected = players;
+    expected << u"preferences.json"_s;
+    expected.sort();
+    QCOMPARE(QDir(_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 // ---- Obtaining -----------------------------------------------------------------------------------------------
@@ -460,6 +513,58 @@ void TestPreferencesStore::missingDirectoryIsCreatedAgain()
 }
 
 // ---- Types ---------------------------------------------------------------------------------------------------
+
+void TestPreferencesStore::unusableValueShowsTheDefaultAndIsKeptWhenReplaced_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("asBool"); // false: the score
+    QTest::newRow("huge score") << QByteArray("1e300") << false;
+    QTest::newRow("fraction") << QByteArray("2.5") << false;
+    QTest::newRow("digits in a string") << QByteArray(R"("7")") << false;
+    QTest::newRow("one beyond 64 bits") << QByteArray("9223372036854775808") << false;
+    QTest::newRow("theme as a string") << QByteArray(R"("yes")") << true;
+}
+
+void TestPreferencesStore::unusableValueShowsTheDefaultAndIsKeptWhenReplaced()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, asBool);
+    const QString key = asBool ? u"darkMode"_s : u"singleScore"_s;
+    const QString other = asBool ? u"singleScore"_s : u"darkMode"_s;
+    const QByteArray original = R"({"brainvale.)" + key.toUtf8() + R"(": )" + value + "}";
+    writeFile(original);
+    testsupport::ConsoleCapture console;
+
+    PreferencesStore *store = obtain();
+    QCOMPARE(asBool ? qint64(store->valueOrDefault(preferences::darkMode))
+                    : store->valueOrDefault(preferences::singleScore),
+             qint64(0));
+    QCOMPARE(console.lines().size(), 1);
+    QVERIFY2(console.lines().first().contains(u'"' + key + u'"'), qPrintable(console.lines().first()));
+    // Said once a run, however often it is read.
+    store->valueOrDefault(preferences::darkMode);
+    store->valueOrDefault(preferences::singleScore);
+    QCOMPARE(console.lines().size(), 1);
+
+    // Saves of other values carry it along untouched, and keep no copy.
+    QVERIFY(testsupport::awaitTask(store->writeInt(other, 1)));
+    QCOMPARE(parseObject(readFile()).value(u"brainvale."_s + key), parseObject(original).value(u"brainvale."_s + key));
+    QCOMPARE(keptAside(), QStringList());
+
+    // The write that replaces it keeps a copy of the file first, once.
+    if (asBool)
+        QVERIFY(testsupport::awaitTask(store->writeBool(key, true)));
+    else
+        QVERIFY(testsupport::awaitTask(store->writeInt(key, 1)));
+    const QStringList kept = keptAside();
+    QCOMPARE(kept.size(), 1);
+    QFile keptFile(_dir->filePath(kept.first()));
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(parseObject(keptFile.readAll()).value(u"brainvale."_s + key),
+             parseObject(original).value(u"brainvale."_s + key));
+    QVERIFY(testsupport::awaitTask(store->writeInt(other, 2)));
+    QCOMPARE(keptAside(), kept);
+}
 
 void TestPreferencesStore::readOfAnotherTypeFails_data()
 {
@@ -625,6 +730,45 @@ void TestPreferencesStore::saveOntoADirectoryFailsAndLeavesItAlone()
     QVERIFY(QFileInfo(filePath()).isDir());
     QVERIFY(inside.open(QIODevice::ReadOnly));
     QCOMPARE(inside.readAll(), QByteArray("still here"));
+}
+
+void TestPreferencesStore::failedSaveIsTriedAgain_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("after a short delay") << u"delay"_s;
+    QTest::newRow("by the next write") << u"next write"_s;
+    QTest::newRow("before the process exits") << u"exit"_s;
+}
+
+void TestPreferencesStore::failedSaveIsTriedAgain()
+{
+    QFETCH(QString, when);
+    writeFile(R"({"brainvale.singleScore": 41})");
+    PreferencesStore *store = obtain();
+    testsupport::ConsoleCapture console;
+
+    // A disk that refuses for a while: the point is in memory, the file still holds the old score.
+    platform::files::failWriteStepForTesting(platform::files::WriteStep::SyncFile);
+    QVERIFY(!testsupport::awaitTask(store->writeInt(u"singleScore"_s, 42)));
+    QVERIFY(!testsupport::awaitTask(store->writeBool(u"darkMode"_s, true)));
+    QCOMPARE(console.lines().size(), 1); // once for the whole run of failures
+    QCOMPARE(parseObject(readFile()), QJsonObject({{u"brainvale.singleScore"_s, 41}}));
+    platform::files::failWriteStepForTesting(std::nullopt);
+
+    const QJsonObject newest({{u"brainvale.singleScore"_s, 42}, {u"brainvale.darkMode"_s, true}});
+    if (when == u"delay"_s) {
+        QTRY_COMPARE(parseObject(readFile()), newest);
+    } else if (when == u"next write"_s) {
+        QVERIFY(testsupport::awaitTask(store->writeInt(u"other"_s, 1)));
+        QJsonObject withOther = newest;
+        withOther.insert(u"brainvale.other"_s, 1);
+        QCOMPARE(parseObject(readFile()), withOther);
+    } else {
+        PreferencesStore::flushBeforeExit();
+        QCOMPARE(parseObject(readFile()), newest);
+    }
+    QCOMPARE(console.lines().size(), 1);
+    QCOMPARE(QDir(_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({u"preferences.json"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestPreferencesStore)

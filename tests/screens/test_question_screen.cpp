@@ -233,12 +233,21 @@ private Q_SLOTS:
         QCOMPARE(runSql(window.dir().path(), QStringLiteral("ALTER TABLE questions RENAME TO put_away")), QString());
         window.submit(QStringLiteral("paris"));
         QCOMPARE(window.verdict(screen)->text(), QStringLiteral("Correct!"));
+        auto *notSaved = child<QLabel>(screen, QStringLiteral("notSavedLine"));
         QTRY_COMPARE(failures.failures().size(), 1);
         QVERIFY2(failures.failures()[0].contains(QStringLiteral("questions")), qPrintable(failures.failures()[0]));
         drainDatabase();
         QCOMPARE(window.calls(), QList<bool>());
         QCOMPARE(window.top(), screen);
+        // The verdict stays as it is, and a second line says that the answer did not count yet.
         QCOMPARE(window.verdict(screen)->text(), QStringLiteral("Correct!"));
+        QVERIFY(!notSaved->isHidden());
+        QCOMPARE(notSaved->text(), QStringLiteral("Your answer could not be saved. Please try again."));
+        QCOMPARE(notSaved->textFormat(), Qt::PlainText);
+        QCOMPARE(QAccessible::queryAccessibleInterface(notSaved)->text(QAccessible::Name), notSaved->text());
+        window.submit(QStringLiteral("wrong"));
+        QVERIFY(notSaved->isHidden());
+        typeInto(window.field(), QStringLiteral("paris"));
 
         QCOMPARE(runSql(window.dir().path(), QStringLiteral("ALTER TABLE put_away RENAME TO questions")), QString());
         QTest::mouseClick(window.submitButton(), Qt::LeftButton);
@@ -266,6 +275,36 @@ private Q_SLOTS:
         QCOMPARE(window.stack()->screens().size(), 1);
         QCOMPARE(window.top()->title(), QStringLiteral("Bottom"));
         QCOMPARE(failures.failures(), QStringList());
+    }
+
+    void aHugeQuestionOrAnswerShowsOnlyItsFirstPart()
+    {
+        // Five megabytes in one label would hold the window for half a minute.
+        QuestionWindow window;
+        const QString question = QStringLiteral("Which? ") + QString(5 * 1024 * 1024, u'q');
+        const QString answer = QString(5 * 1024 * 1024, u'a');
+        QuestionScreen *screen = window.open(question, answer);
+        auto *questionText = child<QLabel>(screen, QStringLiteral("questionText"));
+        QVERIFY(questionText->text().size() <= 4001);
+        QVERIFY(questionText->text().size() > 2000);
+        QVERIFY(question.startsWith(questionText->text().chopped(1)));
+        QVERIFY(questionText->text().endsWith(QChar(0x2026)));
+        QCOMPARE(QAccessible::queryAccessibleInterface(questionText)->text(QAccessible::Name), questionText->text());
+
+        window.submit(QStringLiteral("no"));
+        QLabel *verdict = window.verdict(screen);
+        QVERIFY(verdict->text().startsWith(QStringLiteral("Incorrect.\nThe correct answer is:\naaaa")));
+        QVERIFY(verdict->text().size() <= 4001);
+        QVERIFY(verdict->text().endsWith(QChar(0x2026)));
+        QCOMPARE(QAccessible::queryAccessibleInterface(verdict)->text(QAccessible::Name), verdict->text());
+    }
+
+    void aQuestionThatFitsIsShownWhole()
+    {
+        QuestionWindow window;
+        const QString question = QString(4000, u'q');
+        QuestionScreen *screen = window.open(question, QStringLiteral("a"));
+        QCOMPARE(child<QLabel>(screen, QStringLiteral("questionText"))->text(), question);
     }
 
     void textIsShownPlainAndControlsAreNamed()

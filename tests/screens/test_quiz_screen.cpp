@@ -8,6 +8,7 @@
 #include "ui/theme.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QScrollBar>
 
 using namespace gametest;
@@ -219,12 +220,107 @@ private Q_SLOTS:
         QListView *list = questionList(quiz);
         const QAbstractItemModel *model = list->model();
         QVERIFY(!rowTexts(quiz)[0].contains(u'\n'));
-        QCOMPARE(model->index(0, 0).data(Qt::AccessibleTextRole).toString(), longQuestion);
+        // A screen reader gets the row as it shows, not the whole text.
+        QCOMPARE(model->index(0, 0).data(Qt::AccessibleTextRole).toString(), rowTexts(quiz)[0]);
+        QVERIFY(rowTexts(quiz)[0].size() < 1000);
         QCOMPARE(list->visualRect(model->index(0, 0)).height(), list->visualRect(model->index(1, 0)).height());
         QVERIFY(list->visualRect(model->index(0, 0)).width() <= list->viewport()->width());
         QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
-        window.openRow(0, longQuestion);
+        // Opened, it shows a generous first part, wrapped.
+        window.openRow(0, longQuestion.left(4000) + QChar(0x2026));
         QVERIFY(child<QLabel>(window.question(), QStringLiteral("questionText"))->wordWrap());
+    }
+
+    void anAnsweredRowLeavesTheListBeforeTheReload_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("afterTheAnswer"); // the list once the answered row is gone
+        QTest::newRow("open questions") << QString()
+                                        << QStringList{u"What is the capital of France?"_s,
+                                                       u"How many legs does a spider have?"_s};
+        // A search result keeps its meaning: the completed question it lists stays, only the answered row goes.
+        QTest::newRow("a search with a completed question")
+            << u"Which"_s << QStringList{u"Which metal is liquid at room temperature?"_s};
+    }
+
+    void anAnsweredRowLeavesTheListBeforeTheReload()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, afterTheAnswer);
+        StackWindow window;
+        window.writeBank(smallBank);
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        QTRY_COMPARE(rowTexts(quiz), smallBankOpen);
+        if (!search.isEmpty()) {
+            window.search(search);
+            QTRY_COMPARE(rowTexts(quiz).size(), 2);
+        }
+        const int row = int(rowTexts(quiz).indexOf(u"Which planet is known as the Red Planet?"_s));
+        window.openRow(row, u"Which planet is known as the Red Planet?"_s);
+
+        // Every list the quiz shows from the answer on: first the same list without the row, then the reload.
+        QList<QStringList> shown;
+        connect(questionList(quiz)->model(), &QAbstractItemModel::modelReset, quiz,
+                [&] { shown.append(rowTexts(quiz)); });
+        window.answerRight(u"Mars"_s);
+        QTRY_COMPARE(rowTexts(quiz),
+                     (QStringList{u"What is the capital of France?"_s, u"How many legs does a spider have?"_s}));
+        QTRY_VERIFY(shown.size() >= 2); // the drop, then the reload
+        QCOMPARE(shown.first(), afterTheAnswer);
+        for (const QStringList &list : shown)
+            QVERIFY(!list.contains(u"Which planet is known as the Red Planet?"_s));
+        settleSteps();
+        QCOMPARE(storedScore(), std::optional<qint64>(1));
+    }
+
+    void aStoredScoreThatIsNoIntegerLetsTheGameGoOn_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("stored");
+        for (const QString &mode : {u"single"_s, u"vs"_s}) {
+            for (const QByteArray &value :
+                 {QByteArray("1e300"), QByteArray("2.5"), QByteArray(R"("7")"), QByteArray("9223372036854775808")})
+                QTest::newRow(qPrintable(mode + u' ' + QString::fromLatin1(value))) << mode << value;
+        }
+    }
+
+    void aStoredScoreThatIsNoIntegerLetsTheGameGoOn()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, stored);
+        StackWindow window;
+        window.writeBank(smallBank);
+        const QByteArray original = R"({"brainvale.singleScore": )" + stored + "}";
+        bankfixture::writeFile(window.dir().filePath(u"preferences.json"_s), original);
+        testsupport::ConsoleCapture console;
+        auto *quiz = window.push(new QuizScreen(mode, u"Ann"_s, u"Bob"_s, {}));
+
+        // The questions load; the score shows as 0, and the console says why, once.
+        QTRY_COMPARE(rowTexts(quiz), smallBankOpen);
+        if (mode == u"single"_s)
+            QCOMPARE(lineText(quiz, u"scoreLine"_s), u"Score: 0"_s);
+        QCOMPARE(console.lines().size(), 1);
+        QVERIFY2(console.lines()[0].contains(u"singleScore"_s), qPrintable(console.lines()[0]));
+        // Nothing was written over the stored value.
+        testsupport::awaitTask(PreferencesStore::settleForTesting());
+        QCOMPARE(bankfixture::readFile(window.dir().filePath(u"preferences.json"_s)), original);
+
+        window.openRow(0, u"What is the capital of France?"_s);
+        window.answerRight(u"Paris"_s);
+        QTRY_COMPARE(rowTexts(quiz).size(), 2);
+        settleSteps();
+        testsupport::awaitTask(PreferencesStore::settleForTesting());
+        QCOMPARE(console.lines().size(), mode == u"single"_s ? 2 : 1); // the second says where the copy went
+        if (mode == u"single"_s) {
+            QCOMPARE(lineText(quiz, u"scoreLine"_s), u"Score: 1"_s);
+            QCOMPARE(storedScore(), std::optional<qint64>(1));
+            // The old value was kept in a copy before the point replaced it.
+            const QStringList kept = QDir(window.dir().path()).entryList({u"preferences.json.broken-*"_s}, QDir::Files);
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(bankfixture::readFile(window.dir().filePath(kept.first())), original);
+        } else {
+            QCOMPARE(bankfixture::readFile(window.dir().filePath(u"preferences.json"_s)), original);
+        }
     }
 
     void enterInTheSearchFieldStartsNoSearch()

@@ -3,6 +3,9 @@
 #include "ui/switch_row.h"
 #include "ui/theme.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 
 class TestSettingsScreen : public QObject
@@ -57,6 +60,32 @@ private Q_SLOTS:
         QTRY_COMPARE(row->subtitle(), QStringLiteral("Disabled"));
         QTRY_VERIFY(!gametest::darkThemeShown());
         QCOMPARE(_fixture->savedPreferences().value(QStringLiteral("brainvale.darkMode")), QJsonValue(false));
+    }
+
+    void withTheDataFolderUnusableTheThemeStillSwitches()
+    {
+        _fixture = std::make_unique<gametest::Game>();
+        // A plain file stands where the data folder belongs: no preferences can be loaded or saved.
+        QVERIFY(QDir().mkpath(QFileInfo(_fixture->dir().path()).path()));
+        QFile blocker(_fixture->dir().path());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        testsupport::FailureCapture failures;
+        _fixture->start();
+        QVERIFY(!gametest::darkThemeShown());
+        QTest::mouseClick(_fixture->app()->findChild<QAbstractButton *>(QStringLiteral("settingsButton")),
+                          Qt::LeftButton);
+        auto *row = darkModeRow();
+        QTRY_COMPARE(failures.failures().size(), 1); // the switch's position could not be read
+
+        testsupport::ConsoleCapture console;
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, row->height() / 2));
+        QTRY_VERIFY(gametest::darkThemeShown());
+        QTRY_COMPARE(row->subtitle(), QStringLiteral("Enabled"));
+        QTRY_COMPARE(console.lines().size(), 1);
+        QVERIFY2(console.lines()[0].contains(QStringLiteral("theme cannot be stored")), qPrintable(console.lines()[0]));
+        QCOMPARE(failures.failures().size(), 1);
+        QVERIFY(QFileInfo(_fixture->dir().path()).isFile());
     }
 
     void eachChangeWritesTheFlagAndCallsTheSwitchOnce()

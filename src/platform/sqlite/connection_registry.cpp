@@ -2,6 +2,7 @@
 
 #include "platform/background.h"
 #include "platform/sqlite/database.h"
+#include "platform/sqlite/leftover_journal.h"
 #include "platform/sqlite/statement.h"
 
 #include <QDir>
@@ -94,6 +95,7 @@ Connection *openNow(const QString &key)
     sqlite3_extended_result_codes(db, 1);
     // A second copy of the game may hold the file for a moment: wait a little instead of failing at once.
     sqlite3_busy_timeout(db, 2000);
+    detail::removeLeftoverJournal(db, key);
     auto *connection = new Connection(key, db);
     detail::workerConnections().insert(key, connection);
     return connection;

@@ -5,20 +5,9 @@
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/statement.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <sqlite3.h>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 // Putting the seed bank in place: what stands at the path is judged first, and only a missing, empty or
 // unusable file gives way, and only while no connection holds the path.
@@ -75,59 +64,6 @@ FileState inspectNow(const QString &key, const QString &probeSql)
     return state;
 }
 
-// The file's bytes reach the disk before anything relies on them.
-bool syncFile(QFile &file)
-{
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
-}
-
-void syncDirectory(const QString &directory)
-{
-#ifndef Q_OS_WIN
-    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(directory);
-#endif
-}
-
-// Writes the bytes to a new temporary file beside target and returns its name.
-QString writeTemporary(const QString &target, const QByteArray &bytes)
-{
-    const QString name =
-        QStringLiteral("%1.%2.tmp").arg(target).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw PlatformError(QStringLiteral("Cannot create \"%1\": %2").arg(name, file.errorString()));
-    const bool written = file.write(bytes) == bytes.size() && file.flush() && syncFile(file);
-    const QString reason = file.errorString();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        QFile::remove(name);
-        throw PlatformError(QStringLiteral("Cannot write \"%1\": %2").arg(name, reason));
-    }
-    return name;
-}
-
-// Renames source over target in one step, replacing target.
-bool replaceFile(const QString &source, const QString &target)
-{
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(source).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-    return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
-#endif
-}
-
 InstallOutcome installNow(const QString &key, const QByteArray &bytes, const QString &probeSql)
 {
     InstallOutcome outcome;
@@ -137,33 +73,20 @@ InstallOutcome installNow(const QString &key, const QByteArray &bytes, const QSt
     if (state != FileState::Missing && state != FileState::Empty && state != FileState::Unusable)
         return outcome;
 
-    const QString temporary = writeTemporary(key, bytes);
-    try {
-        // A journal left beside the path belongs to the old file: SQLite would play it into the new one.
-        for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
-            if (QFileInfo::exists(key + suffix))
-                platform::files::moveAsideNow(key + suffix);
-        }
-        bool placed = false;
-        if (state == FileState::Empty) {
-            placed = replaceFile(temporary, key); // an empty file holds nothing to keep
-        } else {
-            if (state == FileState::Unusable)
-                outcome.keptAsideAs = platform::files::moveAsideNow(key);
-            // Never over a file that appeared meanwhile (another copy of the game): that one stays.
-            placed = QFile::rename(temporary, key);
-            if (!placed && QFileInfo::exists(key)) {
-                QFile::remove(temporary);
-                return outcome;
-            }
-        }
-        if (!placed)
-            throw PlatformError(QStringLiteral("Cannot put \"%1\" in place as \"%2\"").arg(temporary, key));
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
+    // A journal left beside the path belongs to the old file: SQLite would play it into the new one.
+    for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        if (QFileInfo::exists(key + suffix))
+            platform::files::moveAsideNow(key + suffix);
     }
-    syncDirectory(QFileInfo(key).absolutePath());
+    if (state == FileState::Empty) {
+        platform::files::writeWholeFileNow(key, bytes); // an empty file holds nothing to keep
+    } else {
+        if (state == FileState::Unusable)
+            outcome.keptAsideAs = platform::files::moveAsideNow(key);
+        // Never over a file that appeared meanwhile (another copy of the game): that one stays.
+        if (!platform::files::writeNewFileNow(key, bytes))
+            return outcome;
+    }
     outcome.installed = true;
     return outcome;
 }
