@@ -10,6 +10,9 @@
 #   ./dev.sh fuzz    build the fuzz targets with clang's libFuzzer, run each for 60 seconds on its corpus
 #   ./dev.sh format        format every C++ file with the repository's .clang-format
 #   ./dev.sh format-check  fail when a C++ file is not formatted (CI runs it)
+#   ./dev.sh windows          cross-build the Windows game, tools and tests (mingw-w64; README "Windows")
+#   ./dev.sh windows-test     the same, then run every test under Wine
+#   ./dev.sh windows-package  the same, then make the ZIP folder and the NSIS installer
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,6 +32,11 @@ case "$mode" in
     fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
 esac
 
+windows_packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    wine64 tcl nsis icoutils dpkg-dev xz-utils
+)
+
 install_missing() {
     local missing=()
     for p in "${packages[@]}"; do
@@ -42,6 +50,18 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
 }
 
+# The Windows dependencies are built once into a cache folder outside the repository.
+windows_build() {
+    scripts/windows/deps.sh
+    export BRAINVALE_WIN_PREFIX
+    BRAINVALE_WIN_PREFIX="$(scripts/windows/deps.sh --print-dir)/prefix"
+    cmake --preset windows
+    cmake --build --preset windows
+}
+
+case "$mode" in
+    windows*) packages+=("${windows_packages[@]}") ;;
+esac
 install_missing
 case "$mode" in
     play)
@@ -99,8 +119,19 @@ case "$mode" in
             clang-format-14 --dry-run -Werror "${sources[@]}"
         fi
         ;;
+    windows)
+        windows_build
+        ;;
+    windows-test)
+        windows_build
+        ctest --preset windows
+        ;;
+    windows-package)
+        windows_build
+        (cd build/windows && cpack -G ZIP && cpack -G NSIS)
+        ;;
     *)
-        echo "usage: $0 [play|test|bench|package|asan|fuzz|format|format-check]" >&2
+        echo "usage: $0 [play|test|bench|package|asan|fuzz|format|format-check|windows|windows-test|windows-package]" >&2
         exit 2
         ;;
 esac
