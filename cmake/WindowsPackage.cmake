@@ -1,0 +1,74 @@
+# The Windows packages of the game: `cpack -G ZIP` makes a portable folder that runs where it is
+# unpacked, `cpack -G NSIS` an installer with a Start-menu entry and an uninstaller. Both hold the
+# same files: the program, the DLLs it imports and the Qt platform plugin. SQLite and QCoro are
+# linked in statically.
+if(NOT WIN32)
+    return()
+endif()
+
+install(TARGETS brainvale RUNTIME DESTINATION . COMPONENT game)
+# Qt finds its plugins in folders beside the program. The game draws its icons with QSvgRenderer
+# and sets the Fusion style, so it needs neither image-format nor style plugins.
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms COMPONENT game)
+
+# The DLLs come from the import tables of the program and the plugin (objdump -p), followed down
+# to the system's own DLLs, which are not shipped: whatever is not found in Qt's or the cross
+# compiler's folders is Windows'.
+get_target_property(_brainvale_qt_core_location Qt6::Core IMPORTED_LOCATION_RELEASE)
+get_filename_component(_brainvale_qt_bin "${_brainvale_qt_core_location}" DIRECTORY)
+set(_brainvale_dll_dirs "${_brainvale_qt_bin}")
+file(GLOB _brainvale_gcc_dirs LIST_DIRECTORIES true /usr/lib/gcc/x86_64-w64-mingw32/*-posix)
+list(APPEND _brainvale_dll_dirs ${_brainvale_gcc_dirs} /usr/x86_64-w64-mingw32/lib)
+
+install(CODE "
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
+    set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${CMAKE_OBJDUMP}\")
+    file(GET_RUNTIME_DEPENDENCIES
+        EXECUTABLES \"$<TARGET_FILE:brainvale>\"
+        MODULES \"$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>\"
+        DIRECTORIES ${_brainvale_dll_dirs}
+        RESOLVED_DEPENDENCIES_VAR _dlls
+        UNRESOLVED_DEPENDENCIES_VAR _system_dlls)
+    list(SORT _dlls)
+    message(STATUS \"DLLs shipped: \${_dlls}\")
+    message(STATUS \"DLLs of Windows (not shipped): \${_system_dlls}\")
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}\" TYPE SHARED_LIBRARY FILES \${_dlls})
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(_dll IN LISTS _dlls)
+            get_filename_component(_name \"\${_dll}\" NAME)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${CMAKE_INSTALL_PREFIX}/\${_name}\"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                                \"\${CMAKE_INSTALL_PREFIX}/platforms/$<TARGET_FILE_NAME:Qt6::QWindowsIntegrationPlugin>\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+" COMPONENT game)
+
+set(CPACK_PACKAGE_NAME "${BRAINVALE_PRODUCT_NAME}")
+set(CPACK_PACKAGE_VENDOR "${BRAINVALE_COMPANY_NAME}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${BRAINVALE_PRODUCT_NAME}, an offline quiz game")
+set(CPACK_PACKAGE_FILE_NAME "${BRAINVALE_PRODUCT_NAME}-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "${BRAINVALE_PRODUCT_NAME}")
+set(CPACK_PACKAGE_EXECUTABLES brainvale "${BRAINVALE_PRODUCT_NAME}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR ZIP NSIS)
+
+set(CPACK_NSIS_PACKAGE_NAME "${BRAINVALE_PRODUCT_NAME}")
+set(CPACK_NSIS_DISPLAY_NAME "${BRAINVALE_PRODUCT_NAME}")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_MUI_ICON "${BRAINVALE_ICON_FILE}")
+set(CPACK_NSIS_MUI_UNIICON "${BRAINVALE_ICON_FILE}")
+set(CPACK_NSIS_INSTALLED_ICON_NAME brainvale.exe)
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN brainvale.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The uninstaller removes the installed files only: the player's questions, progress and
+# preferences in %APPDATA% stay.
+set(CPACK_NSIS_MODIFY_PATH OFF)
+if(BRAINVALE_CONTACT_EMAIL)
+    set(CPACK_NSIS_CONTACT "${BRAINVALE_CONTACT_EMAIL}")
+endif()
+
+include(CPack)
