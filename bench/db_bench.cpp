@@ -137,11 +137,15 @@ double median(std::vector<double> values)
 // Memory the process has touched and holds (Linux), or 0 where it cannot be read.
 std::size_t residentBytes()
 {
+#ifndef Q_OS_UNIX
+    return 0;
+#else
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? std::size_t(fields.at(1).toULongLong()) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
+#endif
 }
 
 std::size_t heapInUse()

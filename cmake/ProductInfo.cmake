@@ -73,3 +73,13 @@ endfunction()
 
 brainvale_check_directory_name("BRAINVALE_COMPANY_NAME" "${BRAINVALE_COMPANY_NAME}" TRUE)
 brainvale_check_directory_name("BRAINVALE_PRODUCT_NAME" "${BRAINVALE_PRODUCT_NAME}" FALSE)
+
+# The Windows version resource (names, version, icon, manifest) for a program, written to OUTPUT. The test of
+# the data folder builds one with names of its own: set BRAINVALE_COMPANY_NAME and BRAINVALE_PRODUCT_NAME
+# around the call.
+set(BRAINVALE_ICON_FILE ${CMAKE_CURRENT_LIST_DIR}/../src/ui/icons/brainvale.ico)
+cmake_path(NORMAL_PATH BRAINVALE_ICON_FILE)
+set(BRAINVALE_MANIFEST_FILE ${CMAKE_CURRENT_LIST_DIR}/brainvale.manifest)
+function(brainvale_version_resource output)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${output} @ONLY)
+endfunction()

@@ -1,10 +1,7 @@
 # The Windows packages of the game: `cpack -G ZIP` makes a portable folder that runs where it is
 # unpacked, `cpack -G NSIS` an installer with a Start-menu entry and an uninstaller. Both hold the
 # same files: the program, the DLLs it imports and the Qt platform plugin. SQLite and QCoro are
-# linked in statically.
-if(NOT WIN32)
-    return()
-endif()
+# linked in statically. Included for Windows builds only.
 
 install(TARGETS brainvale RUNTIME DESTINATION . COMPONENT game)
 # Qt finds its plugins in folders beside the program. The game draws its icons with QSvgRenderer

@@ -41,7 +41,8 @@ void TestPreferencesCrashSafety::killedWhileSavingLeavesAFileThatLoads()
     qint64 lastCount = 0;
     for (int round = 1; round <= 15; ++round) {
         QProcess helper;
-        helper.start(QStringLiteral(BRAINVALE_SAVE_LOOP_PATH), {dir.path()});
+        // Text mode: a Windows console line ends in "\r\n".
+        helper.start(QStringLiteral(BRAINVALE_SAVE_LOOP_PATH), {dir.path()}, QIODevice::ReadWrite | QIODevice::Text);
         QVERIFY2(helper.waitForStarted(), qPrintable(helper.errorString()));
         QByteArray output;
         QElapsedTimer waited;
