@@ -251,7 +251,7 @@ build_sqlite() {
 
 start=$(date +%s)
 if done_already complete; then
-    ln -sfn "$(basename "$cache")" "$cache_root/current"
+    ln -sfnT "$(basename "$cache")" "$cache_root/current"
     log "Windows dependencies are ready in $prefix"
     exit 0
 fi
@@ -269,5 +269,5 @@ build_qcoro
 [ -n "${BRAINVALE_WIN_KEEP_BUILD:-}" ] || rm -rf "$cache/build"
 mark_done complete
 # The toolchain file takes this prefix when no other is named.
-ln -sfn "$(basename "$cache")" "$cache_root/current"
+ln -sfnT "$(basename "$cache")" "$cache_root/current"
 log "Windows dependencies ready in $prefix after $(($(date +%s) - start)) s"

@@ -13,6 +13,11 @@ if [ "${1:-}" = "--deps" ]; then
     shift 2
 fi
 deps="${BRAINVALE_WIN_PREFIX:?the Windows dependency prefix is not named (--deps or BRAINVALE_WIN_PREFIX)}"
+if [ ! -d "$deps/bin" ]; then
+    echo "$deps holds no Windows Qt: run ./dev.sh windows first" >&2
+    exit 1
+fi
+deps="$(realpath "$deps")"
 
 dll_dirs=("$deps/bin")
 for d in /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib; do
