@@ -638,6 +638,7 @@ void TestPreferencesStore::failedSaveKeepsTheValueAndTheOldFile()
 {
     QFETCH(SaveBlocker, blocker);
 #ifndef Q_OS_UNIX
+    Q_UNUSED(blocker);
     QSKIP("needs a Unix file size limit or tmpfs");
 #else
     // Each undoes one step of the set-up when the test ends, however it ends.
