@@ -162,6 +162,8 @@ private Q_SLOTS:
         game.answerRight(QStringLiteral("Mars"));
         QTRY_COMPARE(lineText(game.quiz(), QStringLiteral("scoreLine")), QStringLiteral("Ann: 1   |   Bob: 0"));
         QCOMPARE(lineText(game.quiz(), QStringLiteral("turnLine")), QStringLiteral("Turn: Bob"));
+        // The reload after the answer comes back first: the result that arrives last wins, and that is the search.
+        drainDatabase();
         game.search(QStringLiteral("spider"));
         QTRY_COMPARE(rowTexts(game.quiz()), QStringList{QStringLiteral("How many legs does a spider have?")});
 
