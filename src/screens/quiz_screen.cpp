@@ -290,7 +290,8 @@ void QuizScreen::rebuild()
         // when the answered row leaves the list and when the reload arrives.
         if (_returnRow >= 0 && _model->rowCount() > 0)
             _list->setCurrentIndex(_model->index(qMin(_returnRow, _model->rowCount() - 1)));
-        if (_returnRow >= 0 && _returnResult != s._questionsGeneration)
+        // Kept until both the focus has come back and the reload has arrived, whichever is last.
+        if (_returnRow >= 0 && _returnResult != s._questionsGeneration && _returnFocused)
             _returnRow = -1;
     }
 }
@@ -351,6 +352,9 @@ QWidget *QuizScreen::focusTarget() const
     // Back from a question, the focus returns to the list; on the first showing, the search field.
     if (_returnRow >= 0 && _model->rowCount() > 0) {
         _list->setCurrentIndex(_model->index(qMin(_returnRow, _model->rowCount() - 1)));
+        _returnFocused = true;
+        if (_returnResult != _state->_questionsGeneration)
+            _returnRow = -1; // the reload is in already
         return _list;
     }
     return _searchField;
@@ -371,6 +375,7 @@ void QuizScreen::_openQuestion(int row)
         return;
     _returnRow = row;
     _returnResult = _state->_questionsGeneration;
+    _returnFocused = false;
     stack->push(new QuestionScreen(question->id, question->question, question->answer,
                                    _state->_answerCallback(question->id, _model->resultRow(row))));
 }
