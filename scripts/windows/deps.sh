@@ -225,7 +225,7 @@ build_qcoro() {
     build cmake -S "$cache/src/qcoro" -B "$bdir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
         -DUSE_QT_VERSION=6 -DBUILD_TESTING=OFF -DQCORO_BUILD_EXAMPLES=OFF -DQCORO_WITH_QTDBUS=OFF \
-        -DQCORO_WITH_QTNETWORK=OFF -DQCORO_WITH_QTWEBSOCKETS=OFF -DQCORO_WITH_QTQUICK=OFF \
+        -DQCORO_WITH_QTNETWORK=ON -DQCORO_WITH_QTWEBSOCKETS=OFF -DQCORO_WITH_QTQUICK=OFF \
         -DQCORO_WITH_QML=OFF
     build cmake --build "$bdir" -j "$jobs"
     build cmake --install "$bdir"
