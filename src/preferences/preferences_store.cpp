@@ -26,10 +26,11 @@ struct StoreRegistry
     std::shared_ptr<LoadAttempt> attempt;      // the load under way, if any
 };
 
+// The registries live as long as the process, never destroyed: what they hold is still reachable at exit.
 StoreRegistry &registry()
 {
-    static StoreRegistry instance;
-    return instance;
+    static auto *instance = new StoreRegistry;
+    return *instance;
 }
 
 struct SaveTracker
@@ -41,8 +42,8 @@ struct SaveTracker
 
 SaveTracker &saves()
 {
-    static SaveTracker instance;
-    return instance;
+    static auto *instance = new SaveTracker;
+    return *instance;
 }
 
 // Loads and saves share one queue of one thread: they run one at a time, in the order they were started,

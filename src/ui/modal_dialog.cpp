@@ -130,7 +130,8 @@ ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] { finish(std::nullopt); });
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { _keepFocusInside(now); });
+    _focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { _keepFocusInside(now); });
     window->installEventFilter(this);
 
     // Everything behind the card is inert while it is up: a disabled widget takes no click, no key and no
@@ -154,6 +155,11 @@ ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content
 
 ModalDialog::~ModalDialog()
 {
+    // The card's controls are deleted after this body, and a control losing the focus then must not reach a
+    // dialog that is already gone.
+    disconnect(_focusWatch);
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
     _restoreBehind();
     if (!_finished) {
         _result.addResult(std::optional<QString>());

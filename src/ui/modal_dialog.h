@@ -59,6 +59,7 @@ private:
     bool _finished = false;
     QList<QPointer<QWidget>> _madeInert;
     QPointer<QWidget> _returnFocus;
+    QMetaObject::Connection _focusWatch;
 };
 
 } // namespace ui

@@ -114,6 +114,15 @@ private Q_SLOTS:
         QTRY_VERIFY(_record->done);
     }
 
+    void aWindowClosedUnderAnOpenCardEndsTheWaitWithNoResult()
+    {
+        _field->setFocus();
+        QTest::keyClicks(_field, QStringLiteral("Ann"));
+        _window.reset();
+        QTRY_VERIFY(_record->done);
+        QCOMPARE(_record->result, std::optional<QString>());
+    }
+
 private:
     std::unique_ptr<QWidget> _window;
     QPushButton *_outside = nullptr;

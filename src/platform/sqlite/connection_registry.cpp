@@ -36,11 +36,12 @@ QByteArray nativeName(const QString &key)
 }
 
 namespace {
-// Worker only: the connections by key, so that nothing is ever put in place under one of them.
+// Worker only: the connections by key, so that nothing is ever put in place under one of them. Connections
+// stay open for the life of the process, so this map is never destroyed.
 QHash<QString, Connection *> &workerConnections()
 {
-    static QHash<QString, Connection *> connections;
-    return connections;
+    static auto *connections = new QHash<QString, Connection *>;
+    return *connections;
 }
 } // namespace
 
@@ -104,8 +105,8 @@ Connection *openNow(const QString &key)
 // UI thread only: the connections made so far, and the opens under way, by key.
 QHash<QString, Connection *> &connections()
 {
-    static QHash<QString, Connection *> map;
-    return map;
+    static auto *map = new QHash<QString, Connection *>;
+    return *map;
 }
 
 // An open under way: every open of the same path meanwhile awaits the same outcome.
@@ -113,8 +114,8 @@ using PendingOpen = QFuture<Outcome<Connection *>>;
 
 QHash<QString, std::shared_ptr<PendingOpen>> &pendingOpens()
 {
-    static QHash<QString, std::shared_ptr<PendingOpen>> map;
-    return map;
+    static auto *map = new QHash<QString, std::shared_ptr<PendingOpen>>;
+    return *map;
 }
 
 QCoro::Task<Connection *> openByKey(QString key)
