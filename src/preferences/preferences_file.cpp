@@ -34,6 +34,8 @@ PreferencesFile::Loaded PreferencesFile::load()
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             problem = file.errorString();
+        // Windows cannot move a file aside while it is open.
+        file.close();
     }
     if (!problem.isEmpty()) {
         // What could not be read may be perfectly good: it stays as it is, and this run saves nothing over it.

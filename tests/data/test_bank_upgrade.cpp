@@ -4,6 +4,7 @@
 
 #include "db_helper.h"
 #include "platform/assets.h"
+#include "platform/process_end.h"
 #include "support/bank_fixture.h"
 #include "support/test_support.h"
 
@@ -350,7 +351,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
+static int runTests(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString child = qEnvironmentVariable("BRAINVALE_UPGRADE_CHILD");
@@ -359,5 +360,10 @@ int main(int argc, char **argv)
     TestBankUpgrade test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
+}
+
+int main(int argc, char **argv)
+{
+    return platform::finishProcess(runTests(argc, argv));
 }
 #include "test_bank_upgrade.moc"

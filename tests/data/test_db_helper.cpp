@@ -5,6 +5,7 @@
 #include "platform/assets.h"
 #include "platform/errors.h"
 #include "support/bank_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -488,5 +489,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDbHelper)
+BRAINVALE_TEST_GUILESS_MAIN(TestDbHelper)
 #include "test_db_helper.moc"

@@ -2,6 +2,7 @@
 // cannot load: a helper program saves in a loop and is killed again and again at random moments.
 
 #include "preferences/preferences_store.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -84,5 +85,5 @@ void TestPreferencesCrashSafety::killedWhileSavingLeavesAFileThatLoads()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPreferencesCrashSafety)
+BRAINVALE_TEST_GUILESS_MAIN(TestPreferencesCrashSafety)
 #include "test_preferences_crash_safety.moc"

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "preferences/preferences_store.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -772,5 +773,5 @@ void TestPreferencesStore::failedSaveIsTriedAgain()
     QCOMPARE(QDir(_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({u"preferences.json"_s}));
 }
 
-QTEST_GUILESS_MAIN(TestPreferencesStore)
+BRAINVALE_TEST_GUILESS_MAIN(TestPreferencesStore)
 #include "test_preferences_store.moc"

@@ -2,6 +2,8 @@
 // the game answers --version without a display, the desktop entry and the metainfo validate, and every
 // icon size is a PNG of that size.
 
+#include "support/test_main.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -92,7 +94,7 @@ private Q_SLOTS:
         QFile file(entry);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        for (const QString &line : {u"Icon="_s + appId, u"Exec=brainvale"_s, u"TryExec=brainvale"_s})
+        for (const QString &line : QStringList{u"Icon="_s + appId, u"Exec=brainvale"_s, u"TryExec=brainvale"_s})
             QVERIFY2(text.contains(line + u'\n'), qPrintable(line));
     }
 
@@ -153,5 +155,5 @@ private:
     QTemporaryDir _prefix;
 };
 
-QTEST_GUILESS_MAIN(TestInstallTree)
+BRAINVALE_TEST_GUILESS_MAIN(TestInstallTree)
 #include "test_install_tree.moc"

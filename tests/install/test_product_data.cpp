@@ -1,6 +1,8 @@
 // An optimised build refuses to configure while the product data is still the placeholders, and names
 // what is left; a development build may keep them.
 
+#include "support/test_main.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -89,5 +91,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProductData)
+BRAINVALE_TEST_GUILESS_MAIN(TestProductData)
 #include "test_product_data.moc"

@@ -3,6 +3,7 @@
 #include "platform/app_support_dir.h"
 #include "platform/errors.h"
 #include "product_info.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -241,5 +242,5 @@ void TestAppSupportDir::nativeLookupUsesXdgDataHome()
 }
 #endif
 
-QTEST_GUILESS_MAIN(TestAppSupportDir)
+BRAINVALE_TEST_GUILESS_MAIN(TestAppSupportDir)
 #include "test_app_support_dir.moc"

@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,5 +205,5 @@ private:
     std::optional<QTemporaryDir> _dir;
 };
 
-QTEST_GUILESS_MAIN(TestFileSystem)
+BRAINVALE_TEST_GUILESS_MAIN(TestFileSystem)
 #include "test_file_system.moc"

@@ -4,6 +4,7 @@
 #include "platform/app_support_dir.h"
 #include "platform/single_instance.h"
 #include "product_info.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -37,7 +38,8 @@ public:
     }
     QStringList lines()
     {
-        _output += QString::fromUtf8(_process.readAllStandardOutput());
+        // On Windows the holder's console ends its lines with "\r\n".
+        _output += QString::fromUtf8(_process.readAllStandardOutput()).remove(u'\r');
         return _output.split(u'\n', Qt::SkipEmptyParts);
     }
     QProcess &process() { return _process; }
@@ -144,6 +146,9 @@ private Q_SLOTS:
     // The real game as the later start: it exits 0 before it touches a file of the folder.
     void secondGameLeavesTheFilesAlone()
     {
+#ifdef Q_OS_WIN
+        QSKIP("On Windows the game's data folder is the roaming profile's, which no test can point elsewhere");
+#endif
         const QString base = _fresh->filePath(u"data-home"_s);
         const platform::AppSupportNames names{QString::fromUtf8(product::companyName),
                                               QString::fromUtf8(product::productName), u"brainvale"_s};
@@ -174,5 +179,5 @@ private:
     std::unique_ptr<QTemporaryDir> _fresh;
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+BRAINVALE_TEST_GUILESS_MAIN(TestSingleInstance)
 #include "test_single_instance.moc"

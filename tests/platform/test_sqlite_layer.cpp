@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/sqlite/database.h"
 #include "support/bank_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -491,5 +492,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSqliteLayer)
+BRAINVALE_TEST_GUILESS_MAIN(TestSqliteLayer)
 #include "test_sqlite_layer.moc"

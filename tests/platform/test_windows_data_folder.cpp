@@ -4,6 +4,7 @@
 // reads the resource and not the names the game was configured with.
 
 #include "platform/app_support_dir.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QTest>
@@ -25,5 +26,5 @@ void TestWindowsDataFolder::folderIsNamedFromTheVersionResource()
     QCOMPARE(platform::nativeAppSupportPath(), expected);
 }
 
-QTEST_GUILESS_MAIN(TestWindowsDataFolder)
+BRAINVALE_TEST_GUILESS_MAIN(TestWindowsDataFolder)
 #include "test_windows_data_folder.moc"

@@ -1,6 +1,7 @@
 #include "product_info.h"
 #include "screens/quiz_screen.h"
 #include "support/game_fixture.h"
+#include "support/test_main.h"
 
 #include <QDate>
 #include <QLabel>
@@ -181,5 +182,5 @@ private:
     std::unique_ptr<gametest::Game> _fixture;
 };
 
-QTEST_MAIN(TestHomeScreen)
+BRAINVALE_TEST_MAIN(TestHomeScreen)
 #include "test_home_screen.moc"

@@ -3,6 +3,7 @@
 
 #include "screens/settings_screen.h"
 #include "support/game_fixture.h"
+#include "support/test_main.h"
 #include "ui/switch_row.h"
 
 #include <QAccessible>
@@ -327,5 +328,5 @@ private:
     std::unique_ptr<Game> _game;
 };
 
-QTEST_MAIN(TestKeyboardAndScreenReader)
+BRAINVALE_TEST_MAIN(TestKeyboardAndScreenReader)
 #include "test_keyboard_and_screen_reader.moc"

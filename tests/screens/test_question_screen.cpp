@@ -3,6 +3,7 @@
 
 #include "db_helper.h"
 #include "support/game_fixture.h"
+#include "support/test_main.h"
 
 #include <QAccessible>
 
@@ -338,5 +339,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestQuestionScreen)
+BRAINVALE_TEST_MAIN(TestQuestionScreen)
 #include "test_question_screen.moc"

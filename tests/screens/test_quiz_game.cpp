@@ -1,6 +1,7 @@
 // Whole games in the game window, from the home screen on, as a player plays them.
 
 #include "support/game_fixture.h"
+#include "support/test_main.h"
 
 using namespace gametest;
 using namespace Qt::StringLiterals;
@@ -242,5 +243,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestQuizGame)
+BRAINVALE_TEST_MAIN(TestQuizGame)
 #include "test_quiz_game.moc"

@@ -4,6 +4,7 @@
 #include "db_helper.h"
 #include "screens/settings_screen.h"
 #include "support/game_fixture.h"
+#include "support/test_main.h"
 #include "ui/switch_row.h"
 #include "ui/theme.h"
 
@@ -495,5 +496,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestQuizScreen)
+BRAINVALE_TEST_MAIN(TestQuizScreen)
 #include "test_quiz_screen.moc"

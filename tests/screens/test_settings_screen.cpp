@@ -1,5 +1,6 @@
 #include "screens/settings_screen.h"
 #include "support/game_fixture.h"
+#include "support/test_main.h"
 #include "ui/switch_row.h"
 #include "ui/theme.h"
 
@@ -118,5 +119,5 @@ private:
     std::unique_ptr<gametest::Game> _fixture;
 };
 
-QTEST_MAIN(TestSettingsScreen)
+BRAINVALE_TEST_MAIN(TestSettingsScreen)
 #include "test_settings_screen.moc"

@@ -1,4 +1,5 @@
 #include "support/game_fixture.h"
+#include "support/test_main.h"
 #include "ui/switch_row.h"
 #include "ui/theme.h"
 
@@ -115,5 +116,5 @@ private:
     std::unique_ptr<gametest::Game> _fixture;
 };
 
-QTEST_MAIN(TestStartup)
+BRAINVALE_TEST_MAIN(TestStartup)
 #include "test_startup.moc"

@@ -2,6 +2,7 @@
 
 #include "bank_builder/bank_source.h"
 #include "support/bank_fixture.h"
+#include "support/test_main.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -489,5 +490,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBankBuilder)
+BRAINVALE_TEST_GUILESS_MAIN(TestBankBuilder)
 #include "test_bank_builder.moc"

@@ -1,5 +1,6 @@
 #include "platform/detached.h"
 #include "support/dialog_finders.h"
+#include "support/test_main.h"
 #include "ui/modal_dialog.h"
 #include "ui/outlined_field.h"
 
@@ -131,5 +132,5 @@ private:
     std::shared_ptr<OpenDialog> _record;
 };
 
-QTEST_MAIN(TestModalDialog)
+BRAINVALE_TEST_MAIN(TestModalDialog)
 #include "test_modal_dialog.moc"

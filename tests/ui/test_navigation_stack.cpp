@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "ui/icons.h"
 #include "ui/navigation_stack.h"
 #include "ui/outlined_field.h"
@@ -148,5 +149,5 @@ private:
     ui::NavigationStack *_stack = nullptr;
 };
 
-QTEST_MAIN(TestNavigationStack)
+BRAINVALE_TEST_MAIN(TestNavigationStack)
 #include "test_navigation_stack.moc"

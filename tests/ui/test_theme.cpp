@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -118,5 +119,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTheme)
+BRAINVALE_TEST_MAIN(TestTheme)
 #include "test_theme.moc"
