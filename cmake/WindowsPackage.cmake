@@ -21,12 +21,32 @@ install(CODE "
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${CMAKE_OBJDUMP}\")
+    # CMake looks for the imported names in lower case (Windows ignores case), and Qt's DLLs are
+    # Qt6Core.dll and so on: on this file system they are found through lower-case links.
+    set(_links \"${CMAKE_CURRENT_BINARY_DIR}/dll-names\")
+    file(REMOVE_RECURSE \"\${_links}\")
+    file(MAKE_DIRECTORY \"\${_links}\")
+    foreach(_dir IN ITEMS ${_brainvale_dll_dirs})
+        file(GLOB _found \"\${_dir}/*.dll\")
+        foreach(_dll IN LISTS _found)
+            get_filename_component(_name \"\${_dll}\" NAME)
+            string(TOLOWER \"\${_name}\" _lower)
+            if(NOT EXISTS \"\${_links}/\${_lower}\")
+                file(CREATE_LINK \"\${_dll}\" \"\${_links}/\${_lower}\" SYMBOLIC)
+            endif()
+        endforeach()
+    endforeach()
     file(GET_RUNTIME_DEPENDENCIES
         EXECUTABLES \"$<TARGET_FILE:brainvale>\"
         MODULES \"$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>\"
-        DIRECTORIES ${_brainvale_dll_dirs}
-        RESOLVED_DEPENDENCIES_VAR _dlls
+        DIRECTORIES \"\${_links}\"
+        RESOLVED_DEPENDENCIES_VAR _linked
         UNRESOLVED_DEPENDENCIES_VAR _system_dlls)
+    set(_dlls)
+    foreach(_link IN LISTS _linked)
+        file(REAL_PATH \"\${_link}\" _dll)
+        list(APPEND _dlls \"\${_dll}\")
+    endforeach()
     list(SORT _dlls)
     message(STATUS \"DLLs shipped: \${_dlls}\")
     message(STATUS \"DLLs of Windows (not shipped): \${_system_dlls}\")
@@ -54,11 +74,17 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP NSIS)
 
 set(CPACK_NSIS_PACKAGE_NAME "${BRAINVALE_PRODUCT_NAME}")
+# A 64-bit installer for a 64-bit game: it runs where the game runs (a 32-bit one would need WoW64) and
+# writes the uninstall entry in the 64-bit registry.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_DISPLAY_NAME "${BRAINVALE_PRODUCT_NAME}")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MUI_ICON "${BRAINVALE_ICON_FILE}")
 set(CPACK_NSIS_MUI_UNIICON "${BRAINVALE_ICON_FILE}")
 set(CPACK_NSIS_INSTALLED_ICON_NAME brainvale.exe)
+# The program is at the top of the installed folder, not in bin/: the Start-menu entry and the
+# finish page's "run" start it there.
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN brainvale.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The uninstaller removes the installed files only: the player's questions, progress and
