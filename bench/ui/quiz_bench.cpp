@@ -12,6 +12,7 @@
 // Without a display it runs on the offscreen platform, which paints into memory like a real window.
 
 #include "screens/home_screen.h"
+#include "support/event_wait.h"
 #include "support/generated_bank.h"
 #include "support/test_support.h"
 #include "ui/navigation_stack.h"
@@ -82,14 +83,7 @@ double rawMs(const QByteArray &file, const char *sql, const char *pattern = null
 // Runs the event loop until done() holds; false when it timed out.
 bool runUntil(const std::function<bool()> &done, int timeoutMs = 300000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+    return benchsupport::runEventsUntil(done, timeoutMs);
 }
 
 // Tells when the list's viewport has finished a paint with rows in its model, after it was armed.

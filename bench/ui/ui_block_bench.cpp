@@ -14,6 +14,7 @@
 // Without a display it runs on the offscreen platform, which paints into memory like a real window.
 
 #include "screens/quiz_screen.h"
+#include "support/event_wait.h"
 #include "support/generated_bank.h"
 #include "support/test_support.h"
 #include "ui/navigation_stack.h"
@@ -116,17 +117,9 @@ private:
 // Runs the event loop until done() holds, then for a quiet while more; false when it timed out.
 bool runUntil(const std::function<bool()> &done, int quietMs = 500, int timeoutMs = 120000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < quietMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    if (!benchsupport::runEventsUntil(done, timeoutMs))
+        return false;
+    benchsupport::runEventsFor(quietMs);
     return true;
 }
 

@@ -3,12 +3,12 @@
 // The tests' main functions: QtTest's own, ended through platform::finishProcess as the game's main is, so
 // that a test program ends on Windows the way the game does.
 
-#include "support/test_main.h"
 #include "platform/process_end.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
-#define BRAINVALE_TEST_MAIN_WRAPPER(TestObject, ...)                                                                 \
+#define BRAINVALE_TEST_MAIN_WRAPPER(TestObject, ...)                                                                   \
     static int runTests(int argc, char *argv[])                                                                        \
     {                                                                                                                  \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                             \
