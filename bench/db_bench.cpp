@@ -322,12 +322,30 @@ int main(int argc, char **argv)
                         double(residentOne - residentBefore) / valueBytes);
             std::printf("  peak while a second list replaces it: %.1f MB (%.2f of the values, goal 1.50%s)\n",
                         double(peak - residentBefore) / 1e6, peakRatio, peakRatio <= 1.5 ? "" : " MISSED");
+            std::printf("  growth while the second list loads: %.1f MB (%.2f of the values)\n",
+                        double(peak - residentOne) / 1e6, double(peak - residentOne) / valueBytes);
             std::printf("  at rest afterwards: %.1f MB (%.2f); in huge pages: %s\n",
                         double(residentAfter - residentBefore) / 1e6,
                         double(residentAfter - residentBefore) / valueBytes, qPrintable(hugePages()));
             result("memory_peak_ratio", peakRatio);
         }
         std::printf("  of which through malloc now: %.1f bytes per row\n", double(heapInUse()) / double(values.rows));
+    }
+    {
+        // The same with a shuffled list as the new one: SQLite's sorter holds its own copy of the rows meanwhile.
+        QuestionList shown = testsupport::awaitTask(DbHelper::getQuestions());
+        dropDeferred();
+        const std::size_t residentBefore = residentBytes();
+        const bool peakKnown = resetPeakResident() && residentBefore > 0;
+        QuestionList next = testsupport::awaitTask(DbHelper::getRandomizedQuestions());
+        dropDeferred();
+        const std::size_t peak = peakResidentBytes();
+        if (peakKnown) {
+            const double growth = double(peak - residentBefore) / double(values.valueBytes);
+            std::printf("  growth while a shuffled list replaces one that is shown: %.1f MB (%.2f of the values)\n",
+                        double(peak - residentBefore) / 1e6, growth);
+            result("memory_random_growth_ratio", growth);
+        }
     }
 
     // Warm up the plain connection, as the game's is by now.
