@@ -12,6 +12,7 @@
 #include "ui/navigation_stack.h"
 #include "ui/screen.h"
 #include "ui/theme.h"
+#include "ui/window_icon.h"
 #include "window_geometry.h"
 
 #include "product_info.h"
@@ -90,7 +91,6 @@ void MyApp::_build()
     ui::theme::apply(_state->_isDarkMode);
     setWindowTitle(QStringLiteral("Brainvale"));
     if (!_stack) {
-        setWindowIcon(ui::applicationIcon());
         _stack = new ui::NavigationStack(this);
         setCentralWidget(_stack);
         // The window is named after the screen on top, which is what a screen reader announces as a screen
@@ -127,6 +127,7 @@ QCoro::Task<MyApp *> startApplication()
     if (geometry)
         app->restoreGeometry(*geometry);
     new WindowGeometryKeeper(app);
+    ui::giveIconAfterFirstFrame(app);
     app->show();
     co_return app;
 }
@@ -138,6 +139,7 @@ void refuseStart(const QString &text)
 {
     QApplication::setQuitOnLastWindowClosed(false);
     auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Brainvale"), text, QMessageBox::Ok);
+    box->setWindowIcon(ui::applicationIcon());
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, [] { QCoreApplication::exit(1); });
     box->show();
@@ -185,7 +187,6 @@ int runApplication(int argc, char *argv[])
     QApplication::setApplicationVersion(QString::fromUtf8(product::version));
     // Names the desktop entry, and on X11 and Wayland the window's class, so the desktop matches the two.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(product::appId));
-    QApplication::setWindowIcon(ui::applicationIcon());
     QApplication::setStyle(QStringLiteral("Fusion"));
     // Qt's own texts and ours in the system's language, when translations for it are installed.
     auto *qtTexts = new QTranslator(&application);

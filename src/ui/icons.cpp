@@ -3,14 +3,21 @@
 #include "ui/buttons.h"
 #include "ui/theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHelpEvent>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 #include <QToolTip>
+
+#include <iterator>
 
 namespace ui {
 
@@ -61,17 +68,75 @@ QIcon tintedIcon(IconKind kind, const QColor &colour, int logicalSize)
     return icon;
 }
 
+namespace {
+// The application icon as PNGs rendered from the SVG during the build, one per size. QIcon::addFile would
+// decode every file at once (half a megapixel for the largest), on the way to the first frame; this engine
+// decodes a size only when it is first drawn, and keeps it.
+class AppIconEngine : public QIconEngine
+{
+public:
+    static constexpr int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const int side = qMax(size.width(), size.height());
+        const int file = fileSizeFor(side);
+        QPixmap &decoded = _decoded[file];
+        if (decoded.isNull())
+            decoded.load(QStringLiteral(":/appicon/%1.png").arg(file), "PNG");
+        QPixmap shown = decoded.width() > side
+                            ? decoded.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                            : decoded;
+        Q_UNUSED(state);
+        if (mode != QIcon::Normal && QApplication::style()) {
+            const QStyleOption option;
+            shown = QApplication::style()->generatedIconPixmap(mode, shown, &option);
+        }
+        return shown;
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap shown = pixmap(rect.size() * ratio, mode, state);
+        shown.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, shown);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(qMax(size.width(), size.height()), fileSizeFor(qMax(size.width(), size.height())));
+        return QSize(side, side);
+    }
+    // The sizes a window manager is given. The largest file serves only large drawings (the logo on a very
+    // dense screen): as a window icon it would be a megabyte of pixels sent to the window manager.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> offered;
+        for (int side : sizes)
+            if (side <= 256)
+                offered.append(QSize(side, side));
+        return offered;
+    }
+    QIconEngine *clone() const override { return new AppIconEngine(*this); }
+
+private:
+    // The smallest file at least as large as asked for, else the largest.
+    static int fileSizeFor(int side)
+    {
+        for (int file : sizes)
+            if (file >= side)
+                return file;
+        return sizes[std::size(sizes) - 1];
+    }
+
+    QHash<int, QPixmap> _decoded;
+};
+} // namespace
+
 QIcon applicationIcon()
 {
-    // Rendered from the SVG during the build; QIcon reads a size only when it is first drawn. Made once, when
-    // first asked for: the application, the window and the home screen's logo share it. Kept to the end of the
-    // process (never destroyed: pixmaps must not outlive the application object).
-    static const QIcon *const icon = [] {
-        auto *files = new QIcon;
-        for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
-            files->addFile(QStringLiteral(":/appicon/%1.png").arg(size), QSize(size, size));
-        return files;
-    }();
+    // Made once, when first asked for: the application, the window and the home screen's logo share it. Kept
+    // to the end of the process (never destroyed: pixmaps must not outlive the application object).
+    static const QIcon *const icon = new QIcon(new AppIconEngine);
     return *icon;
 }
 
