@@ -26,7 +26,9 @@ packages=(
 mode="${1:-play}"
 # The install-tree tests validate the desktop entry and the metainfo; the package is checked by lintian.
 case "$mode" in
-    test) packages+=(appstream desktop-file-utils) ;;
+    test | asan) packages+=(appstream desktop-file-utils) ;;
+    # The start-up benchmark maps a real window on a virtual X display.
+    bench) packages+=(xvfb xauth) ;;
     package) packages+=(appstream desktop-file-utils dpkg-dev file lintian) ;;
     # The fuzz targets need clang and its runtime; nothing else does.
     fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;

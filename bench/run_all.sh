@@ -14,6 +14,12 @@ echo "Machine load before: $(uptime)"
 declare -A figures
 echo
 echo "=== startup_bench ==="
+# The first frame of a real window (its map) needs a display: without one, a virtual X display when there
+# is xvfb-run, else the offscreen platform, which maps nothing (its figure then leaves out the window system).
+display=()
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    display=(xvfb-run -a -s "-screen 0 1280x900x24")
+fi
 while IFS= read -r line; do
     if [[ "$line" == RESULT\ * ]]; then
         read -r _ name value <<<"$line"
@@ -21,7 +27,7 @@ while IFS= read -r line; do
     else
         echo "$line"
     fi
-done < <("${pin[@]}" "$build/bench/ui/startup_bench" --summary)
+done < <("${display[@]}" "${pin[@]}" "$build/bench/ui/startup_bench" --summary)
 for rows in 50000 1000000; do
     echo
     echo "=== db_bench, $rows questions ==="
