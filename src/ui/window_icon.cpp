@@ -2,7 +2,6 @@
 
 #include "ui/icons.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -23,9 +22,9 @@ protected:
         auto *handle = qobject_cast<QWindow *>(watched);
         if (event->type() == QEvent::Expose && handle && handle->isExposed()) {
             handle->removeEventFilter(this);
-            // Once the frame of this expose is painted.
+            // Once the frame of this expose is painted; the window's own icon only, as the game has no other
+            // window that shows one.
             QTimer::singleShot(0, this, [this] {
-                QApplication::setWindowIcon(applicationIcon());
                 if (_window)
                     _window->setWindowIcon(applicationIcon());
                 deleteLater();

@@ -51,13 +51,12 @@ private Q_SLOTS:
         QCOMPARE(app->navigationStack()->top()->title(), QStringLiteral("Brainvale"));
     }
 
-    // The icon comes once the first frame is up; the window and the application both carry it.
+    // The icon comes to the window once its first frame is up.
     void theWindowGetsTheApplicationIcon()
     {
         _fixture = std::make_unique<gametest::Game>();
         MyApp *app = _fixture->start();
         QTRY_VERIFY(!app->windowIcon().availableSizes().isEmpty());
-        QVERIFY(!QApplication::windowIcon().pixmap(QSize(32, 32)).isNull());
         QCOMPARE(app->windowIcon().pixmap(QSize(48, 48)).size(), QSize(48, 48));
     }
 
