@@ -6,10 +6,10 @@
 namespace platform {
 
 namespace {
-// Every pool of the game ends its threads when the application object goes, after the last event. On
-// Windows a thread still alive at exit is killed where it stands, and the process can then hang on its
-// way out; joined here, the threads are gone before that. The pools themselves stay: a job started later
-// starts a new thread.
+// Every pool of the game finishes its queued work and ends its threads when the application object goes,
+// after the last event: a save started as the window closed (its size and place, say) is on the disk before
+// main ends the process, and no thread of ours is still running while the process ends. The pools
+// themselves stay: a job started later starts a new thread.
 QMutex poolsLock;
 
 void joinAtExit(QThreadPool *pool)
@@ -17,8 +17,12 @@ void joinAtExit(QThreadPool *pool)
     static QList<QThreadPool *> *pools = [] {
         auto *list = new QList<QThreadPool *>;
         qAddPostRoutine([] {
-            const QList<QThreadPool *> all = (QMutexLocker(&poolsLock), *pools);
-            for (QThreadPool *p : all)
+            QList<QThreadPool *> all;
+            {
+                const QMutexLocker locked(&poolsLock);
+                all = *pools;
+            }
+            for (QThreadPool *p : std::as_const(all))
                 p->waitForDone();
         });
         return list;
