@@ -363,9 +363,8 @@ int main(int argc, char **argv)
     result("raw_ms_per_row", list.plain / double(values.rows));
     const char *const shuffled = "SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()";
     const Timing random = compare(
-        "getRandomizedQuestions", values.rows > 200000 ? 3 : 7,
-        [] { return testsupport::awaitTask(DbHelper::getRandomizedQuestions()); }, rawOn(raw, shuffled),
-        rawOn(plain, shuffled), 1.0);
+        "getRandomizedQuestions", 7, [] { return testsupport::awaitTask(DbHelper::getRandomizedQuestions()); },
+        rawOn(raw, shuffled), rawOn(plain, shuffled), 1.0);
     result("getRandomizedQuestions_ratio", random.ratioPlain);
     const char *const search = "SELECT * FROM questions WHERE question LIKE ?";
     const Timing river = compare(

@@ -12,6 +12,20 @@ command -v taskset >/dev/null && pin=(taskset -c 1)
 
 echo "Machine load before: $(uptime)"
 declare -A figures
+# Runs a benchmark, shows its lines and keeps its "RESULT name value" lines as figures[PREFIXname].
+collect() {
+    local prefix=$1 line name value
+    shift
+    while IFS= read -r line; do
+        if [[ "$line" == RESULT\ * ]]; then
+            read -r _ name value <<<"$line"
+            figures["$prefix$name"]="$value"
+        else
+            echo "$line"
+        fi
+    done < <("$@")
+}
+
 echo
 echo "=== startup_bench ==="
 # The first frame of a real window (its map) needs a display: without one, a virtual X display when there
@@ -20,35 +34,14 @@ display=()
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     display=(xvfb-run -a -s "-screen 0 1280x900x24")
 fi
-while IFS= read -r line; do
-    if [[ "$line" == RESULT\ * ]]; then
-        read -r _ name value <<<"$line"
-        figures["$name"]="$value"
-    else
-        echo "$line"
-    fi
-done < <("${display[@]}" "${pin[@]}" "$build/bench/ui/startup_bench" --summary)
+collect "" "${display[@]}" "${pin[@]}" "$build/bench/ui/startup_bench" --summary
 for rows in 50000 1000000; do
     echo
     echo "=== db_bench, $rows questions ==="
-    while IFS= read -r line; do
-        if [[ "$line" == RESULT\ * ]]; then
-            read -r _ name value <<<"$line"
-            figures["$rows.$name"]="$value"
-        else
-            echo "$line"
-        fi
-    done < <("${pin[@]}" "$build/bench/db_bench" --rows "$rows" --summary)
+    collect "$rows." "${pin[@]}" "$build/bench/db_bench" --rows "$rows" --summary
     echo
     echo "=== quiz_bench, $rows questions ==="
-    while IFS= read -r line; do
-        if [[ "$line" == RESULT\ * ]]; then
-            read -r _ name value <<<"$line"
-            figures["$rows.$name"]="$value"
-        else
-            echo "$line"
-        fi
-    done < <("${pin[@]}" "$build/bench/ui/quiz_bench" --rows "$rows" --summary)
+    collect "$rows." "${pin[@]}" "$build/bench/ui/quiz_bench" --rows "$rows" --summary
 done
 
 echo

@@ -70,14 +70,14 @@ QIcon tintedIcon(IconKind kind, const QColor &colour, int logicalSize)
 
 namespace {
 // The application icon as PNGs rendered from the SVG during the build, one per size. QIcon::addFile would
-// decode every file at once (half a megapixel for the largest), on the way to the first frame; this engine
+// decode every file at once (a quarter of a megapixel for the largest), on the way to the first frame; this engine
 // decodes a size only when it is first drawn, and keeps it.
 class AppIconEngine : public QIconEngine
 {
 public:
     static constexpr int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
     {
         const int side = qMax(size.width(), size.height());
         const int file = fileSizeFor(side);
@@ -87,7 +87,6 @@ public:
         QPixmap shown = decoded.width() > side
                             ? decoded.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                             : decoded;
-        Q_UNUSED(state);
         if (mode != QIcon::Normal && QApplication::style()) {
             const QStyleOption option;
             shown = QApplication::style()->generatedIconPixmap(mode, shown, &option);
@@ -103,7 +102,8 @@ public:
     }
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
     {
-        const int side = qMin(qMax(size.width(), size.height()), fileSizeFor(qMax(size.width(), size.height())));
+        const int asked = qMax(size.width(), size.height());
+        const int side = qMin(asked, fileSizeFor(asked));
         return QSize(side, side);
     }
     // The sizes a window manager is given. The largest file serves only large drawings (the logo on a very
