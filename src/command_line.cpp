@@ -4,7 +4,6 @@
 #include "product_info.h"
 
 #include <QCommandLineParser>
-#include <QStringList>
 
 #include <cstdio>
 
@@ -19,39 +18,31 @@ void print(FILE *stream, const QString &text)
 
 std::optional<int> handleCommandLine(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    if (arguments.size() <= 1)
+    // The game itself takes no arguments: every other one (Qt's own -platform, -style, -reverse among them)
+    // is left to the toolkit, and the game starts as it would without it.
+    bool wantsHelp = false;
+    bool wantsVersion = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        wantsHelp = wantsHelp || argument == "--help" || argument == "-h";
+        wantsVersion = wantsVersion || argument == "--version" || argument == "-v";
+    }
+    if (!wantsHelp && !wantsVersion)
         return std::nullopt;
 
-    // Parsed without an application object, so that neither option needs a display.
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Brainvale: an offline quiz game for one player or two."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
-    parser.addOption(help);
-    parser.addOption(version);
     platform::console::attachToParentConsole();
-    const QString program = QStringLiteral("brainvale");
-    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
-        const QString error = parser.errorText().isEmpty()
-                                  ? QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first()
-                                  : parser.errorText();
-        print(stderr, program + QStringLiteral(": ") + error + QStringLiteral("\nTry '") + program +
-                          QStringLiteral(" --help' for more information.\n"));
-        return 1;
-    }
-    if (parser.isSet(help)) {
+    if (wantsHelp) {
+        // Parsed without an application object, so that the answer needs no display.
+        QCommandLineParser parser;
+        parser.setApplicationDescription(QStringLiteral("Brainvale: an offline quiz game for one player or two."));
+        parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                                            QStringLiteral("Show this help and exit.")));
+        parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                                            QStringLiteral("Show the version and exit.")));
         // Without an application object the help cannot know the program's name.
-        print(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), program));
+        print(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("brainvale")));
         return 0;
     }
-    if (parser.isSet(version)) {
-        print(stdout, QString::fromUtf8(product::productName) + u' ' + QString::fromUtf8(product::version) + u'\n');
-        return 0;
-    }
-    return std::nullopt;
+    print(stdout, QString::fromUtf8(product::productName) + u' ' + QString::fromUtf8(product::version) + u'\n');
+    return 0;
 }

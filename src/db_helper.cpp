@@ -17,8 +17,10 @@ namespace {
 const QString databaseFileName = QStringLiteral("triviaqa3.db");
 const QString seedAssetKey = QStringLiteral("assets/triviaqa3.db");
 
-// Tells a working copy that holds the question bank from a leftover that cannot be one.
-const QString bankProbe = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'questions'");
+// Tells a working copy that holds the question bank from a leftover that cannot be one. SQLite's own list
+// of tables and views, compared as SQLite compares names (ASCII letters in either case).
+const QString bankProbe =
+    QStringLiteral("SELECT 1 FROM pragma_table_list WHERE schema = 'main' AND name = 'questions' COLLATE NOCASE");
 
 enum class OnFailure
 {

@@ -93,12 +93,6 @@ void MyApp::_build()
     if (!_stack) {
         _stack = new ui::NavigationStack(this);
         setCentralWidget(_stack);
-        // The window is named after the screen on top, which is what a screen reader announces as a screen
-        // opens; the platform adds the game's name.
-        connect(_stack, &ui::NavigationStack::topChanged, this, [this](ui::Screen *top) {
-            const bool home = !top || _stack->screens().size() <= 1;
-            setWindowTitle(home ? QStringLiteral("Brainvale") : top->title());
-        });
         _stack->push(new HomeScreen(_state->binding()));
     }
 }

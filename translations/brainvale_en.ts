@@ -82,6 +82,10 @@ The correct answer is:
         <source>Answer Question</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Your answer could not be saved. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QuizScreen</name>

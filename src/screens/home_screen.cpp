@@ -146,9 +146,6 @@ void HomeScreen::_showAboutDialog()
     auto *address = aboutLine(QString::fromUtf8(product::donationAddress), true, content);
     address->setObjectName(QStringLiteral("donationAddress"));
     lines->addWidget(address);
-    auto *version = aboutLine(tr("Version %1").arg(QString::fromUtf8(product::version)), false, content);
-    version->setObjectName(QStringLiteral("aboutVersion"));
-    lines->addWidget(version);
 
     platform::startDetached(
         ui::ModalDialog::open(this, tr("About Brainvale"), content, {{tr("OK"), QStringLiteral("ok")}}));

@@ -2,6 +2,7 @@
 
 #include "db_helper.h"
 #include "platform/detached.h"
+#include "screens/answer_check.h"
 #include "screens/shown_text.h"
 #include "ui/buttons.h"
 #include "ui/live_region.h"
@@ -41,8 +42,7 @@ public:
     QCoro::Task<void> _submitAnswer()
     {
         auto self = keepAlive();
-        const QString typed = _answerController.trimmed().toLower();
-        const bool correct = typed == _answer.toLower();
+        const bool correct = answerMatches(_answerController, _answer);
         setState([&] {
             _resultMessage =
                 correct ? correctMessage() : QuestionScreen::tr("Incorrect.\nThe correct answer is:\n%1").arg(_answer);

@@ -4,8 +4,6 @@
 #include "ui/screen.h"
 #include "ui/title_bar.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -91,18 +89,12 @@ NavigationStack *NavigationStack::of(const QWidget *widget)
 void NavigationStack::_addBackKeys(QWidget *page, const QPointer<Screen> &screen)
 {
     // Only the page on top shows, so only its keys are live; a disabled window (a dialog is up) has none.
-    const QKeySequence keys[] = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left),
-                                 QKeySequence(Qt::Key_Backspace)};
+    // Backspace is no back key: it corrects a typed answer, and a slip of it must never end a game.
+    const QKeySequence keys[] = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)};
     for (const QKeySequence &key : keys) {
         auto *shortcut = new QShortcut(key, page);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        const bool erases = key == QKeySequence(Qt::Key_Backspace);
-        connect(shortcut, &QShortcut::activated, this, [this, screen, erases] {
-            // Backspace belongs to a text field that has the focus.
-            if (erases && qobject_cast<QLineEdit *>(QApplication::focusWidget()))
-                return;
-            close(screen);
-        });
+        connect(shortcut, &QShortcut::activated, this, [this, screen] { close(screen); });
     }
 }
 

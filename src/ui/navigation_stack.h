@@ -21,7 +21,7 @@ public:
 
     // Takes ownership and shows the screen on top, with the keyboard focus on the control that the screen
     // names (never on a field unless the screen asks for it). On every screen above the bottom one,
-    // Escape, Alt+Left and Backspace (while no text field has the focus) work as the back control.
+    // Escape and Alt+Left work as the back control.
     void push(Screen *screen);
 
     // Removes exactly this screen. A screen that is already gone (null) leaves every other as it is.

@@ -4,6 +4,7 @@
 #include "db_helper.h"
 #include "platform/assets.h"
 #include "platform/errors.h"
+#include "platform/sqlite/statement_trace.h"
 #include "support/bank_fixture.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -85,6 +86,8 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { platform::sqlite::traceStatementsForTesting(); }
+
     void init()
     {
         _app.emplace();
@@ -248,6 +251,57 @@ private Q_SLOTS:
         QCOMPARE(_console->lines().size(), 1);
         QVERIFY(_console->lines().at(0).startsWith(QStringLiteral("Kept an unusable question bank aside as ")));
         QVERIFY(_console->lines().at(0).endsWith(aside.at(0)));
+    }
+
+    // SQLite's names ignore ASCII letter case, and a view serves the listing as a table does: such a working
+    // copy is the player's bank and stays where it is.
+    void aBankUnderAnotherSpellingOfItsTableIsKept_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::newRow("Questions") << QStringLiteral(
+            "CREATE TABLE Questions(id INTEGER PRIMARY KEY, question TEXT, answer TEXT, completed INTEGER)");
+        QTest::newRow("QUESTIONS") << QStringLiteral(
+            "CREATE TABLE QUESTIONS(id INTEGER PRIMARY KEY, question TEXT, answer TEXT, completed INTEGER)");
+        QTest::newRow("a view") << QStringLiteral(
+            "CREATE TABLE mine(id INTEGER PRIMARY KEY, question TEXT, answer TEXT, completed INTEGER); "
+            "CREATE VIEW questions AS SELECT * FROM mine");
+    }
+    void aBankUnderAnotherSpellingOfItsTableIsKept()
+    {
+        QFETCH(QString, schema);
+        {
+            bankfixture::RawDb mine(workingCopy());
+            for (const QString &statement : schema.split(QStringLiteral("; ")))
+                mine.exec(statement);
+            const bool view = schema.contains(QStringLiteral("VIEW"));
+            mine.exec(QStringLiteral("INSERT INTO %1 VALUES (7, 'Mine?', 'yes', 0)")
+                          .arg(view ? QStringLiteral("mine") : QStringLiteral("questions")));
+        }
+        const QByteArray before = bankfixture::readFile(workingCopy());
+        useSeed({{1, QStringLiteral("One?"), QStringLiteral("1")}});
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{7});
+        QCOMPARE(filesBesideTheWorkingCopy(), QStringList{QStringLiteral("triviaqa3.db")});
+        QCOMPARE(bankfixture::readFile(workingCopy()), before);
+        QVERIFY(_console->lines().isEmpty());
+    }
+
+    // The four statements reach SQLite exactly as written, with their placeholders, and nothing else runs on the
+    // game's connection between them.
+    void theFourStatementsReachSQLiteAsWritten()
+    {
+        useSeed(searchBank());
+        awaitTask(DbHelper::openDatabaseFromAssets());
+        platform::sqlite::takeTracedStatementsForTesting(); // what the first open of a run does on its own
+        awaitTask(DbHelper::getQuestions());
+        awaitTask(DbHelper::getRandomizedQuestions());
+        awaitTask(DbHelper::searchQuestions(QStringLiteral("capital")));
+        awaitTask(DbHelper::markAsCompleted(1));
+        QCOMPARE(platform::sqlite::takeTracedStatementsForTesting(),
+                 (QStringList{QStringLiteral("SELECT * FROM questions WHERE completed = 0"),
+                              QStringLiteral("SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()"),
+                              QStringLiteral("SELECT * FROM questions WHERE question LIKE ?"),
+                              QStringLiteral("UPDATE questions SET completed = ? WHERE id = ?")}));
     }
 
     void searchBeforeTheFirstListingFindsTheSeed()

@@ -58,13 +58,21 @@ private:
     }
 
 private Q_SLOTS:
-    void initializationIsRepeatable()
+    // Every operation initialises the layer again: that never drops or replaces a connection already open.
+    void initializingAgainKeepsTheOpenConnection()
     {
+        Connection *first = openFresh();
+        QVERIFY(first);
+        awaitTask(first->update(QStringLiteral("CREATE TABLE t (v INTEGER)"), {}));
         for (int i = 0; i < 3; ++i) {
             initializeDesktop();
             useNativeImplementation();
         }
-        QVERIFY(openFresh());
+        QCOMPARE(awaitTask(open(first->path())), first);
+        awaitTask(first->update(QStringLiteral("INSERT INTO t VALUES (?)"), {SqlValue(qint64(7))}));
+        const ResultSet rows = awaitTask(first->select(QStringLiteral("SELECT v FROM t")));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).value(u"v"), SqlValue(qint64(7)));
     }
 
     void rowValueKeepsTheStorageClass_data()

@@ -31,6 +31,13 @@ private Q_SLOTS:
         QCOMPARE(button("vsButton")->text(), QStringLiteral("VS Mode"));
         QCOMPARE(iconButton("settingsButton")->accessibleName(), QStringLiteral("Settings"));
         QVERIFY(!iconButton("aboutButton")->accessibleName().isEmpty());
+        // The gear comes first, then the information icon, at the right end of the title bar.
+        QVERIFY(iconButton("settingsButton")->isVisible() && iconButton("aboutButton")->isVisible());
+        const auto *bar = _fixture->stack()->titleBarOf(_fixture->top());
+        const int gearX = iconButton("settingsButton")->mapTo(bar, QPoint()).x();
+        const int infoX = iconButton("aboutButton")->mapTo(bar, QPoint()).x();
+        QVERIFY(gearX < infoX);
+        QVERIFY(infoX > bar->width() / 2);
     }
 
     void singlePlayerOpensTheQuizAtOnce()
@@ -116,6 +123,12 @@ private Q_SLOTS:
         QTest::mouseClick(button("vsButton"), Qt::LeftButton);
         QTRY_VERIFY(_fixture->dialog());
         QCOMPARE(_fixture->dialog()->title(), QStringLiteral("Enter Player 1 Name"));
+        // "Cancel" stands before "OK".
+        QPushButton *cancel = dialogButton(_fixture->dialog(), QStringLiteral("Cancel"));
+        QPushButton *ok = dialogButton(_fixture->dialog(), QStringLiteral("OK"));
+        QVERIFY(cancel && ok);
+        QCOMPARE(cancel->mapToGlobal(QPoint()).y(), ok->mapToGlobal(QPoint()).y());
+        QVERIFY(cancel->mapToGlobal(QPoint()).x() < ok->mapToGlobal(QPoint()).x());
         auto *field = _fixture->dialog()->findChild<QLineEdit *>(QStringLiteral("playerNameField"));
         QVERIFY(field->text().isEmpty());
         QVERIFY(!field->hasFocus());
@@ -130,14 +143,16 @@ private Q_SLOTS:
         QStringList lines;
         for (auto *label : dialog->findChild<QWidget *>(QStringLiteral("aboutContent"))->findChildren<QLabel *>())
             lines << label->text();
-        QCOMPARE(lines.size(), 6);
+        // The five lines, in this order, and nothing else (the version is in --version and the package).
+        QCOMPARE(lines.size(), 5);
         // Plain digits: no thousands separator in the year.
         QVERIFY(QRegularExpression(QStringLiteral("^© [0-9]{4} \\S")).match(lines[0]).hasMatch());
         QVERIFY(lines[0].startsWith(QStringLiteral("© ") + QString::number(QDate::currentDate().year())));
         QCOMPARE(lines[1], QStringLiteral("Contact:"));
         QCOMPARE(lines[3],
                  QStringLiteral("If you want to help develop more offline games/apps, here is my BTC address:"));
-        QCOMPARE(lines[5], QStringLiteral("Version ") + QString::fromUtf8(product::version));
+        QCOMPARE(lines[2], QString::fromUtf8(product::contactEmail));
+        QCOMPARE(lines[4], QString::fromUtf8(product::donationAddress));
         for (const char *name : {"contactEmail", "donationAddress"})
             QVERIFY(dialog->findChild<QLabel *>(QLatin1String(name))->textInteractionFlags() &
                     Qt::TextSelectableByMouse);

@@ -4,6 +4,7 @@
 #include "screens/settings_screen.h"
 #include "support/game_fixture.h"
 #include "support/test_main.h"
+#include "ui/live_region.h"
 #include "ui/switch_row.h"
 
 #include <QAccessible>
@@ -12,33 +13,6 @@
 using namespace gametest;
 
 namespace {
-// The accessibility events sent while one is alive.
-class AccessibleEvents
-{
-public:
-    AccessibleEvents()
-    {
-        QAccessible::setActive(true);
-        seen().clear();
-        _previous = QAccessible::installUpdateHandler(&record);
-    }
-    ~AccessibleEvents() { QAccessible::installUpdateHandler(_previous); }
-
-    static QList<std::pair<QObject *, QAccessible::Event>> &seen()
-    {
-        static QList<std::pair<QObject *, QAccessible::Event>> events;
-        return events;
-    }
-    bool sent(QObject *object, QAccessible::Event type) const
-    {
-        return seen().contains(std::pair<QObject *, QAccessible::Event>(object, type));
-    }
-
-private:
-    static void record(QAccessibleEvent *event) { seen().append({event->object(), event->type()}); }
-    QAccessible::UpdateHandler _previous = nullptr;
-};
-
 void doAction(QWidget *widget, const QString &action)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
@@ -163,43 +137,59 @@ private Q_SLOTS:
         QCOMPARE(_game->stack()->screens().size(), 1);
     }
 
-    // The back keys close the screen on top, like the back control; Backspace not while typing.
+    // Escape and Alt+Left close the screen on top, like the back control, wherever the focus is; Backspace is no
+    // back key: in a field it erases, elsewhere it does nothing.
     void backKeys_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::addColumn<bool>("inField");
+        QTest::addColumn<QString>("focus");
         QTest::addColumn<bool>("goesBack");
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << true;
-        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << false << true;
-        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << false << true;
-        QTest::newRow("Escape while typing") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true << true;
-        QTest::newRow("Backspace while typing") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << true << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "list" << true;
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << "list" << true;
+        QTest::newRow("Escape while typing") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "field" << true;
+        QTest::newRow("Backspace on the list") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << "list" << false;
+        QTest::newRow("Backspace on a button") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << "button" << false;
+        QTest::newRow("Backspace while typing") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << "field" << false;
     }
     void backKeys()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QFETCH(bool, inField);
+        QFETCH(QString, focus);
         QFETCH(bool, goesBack);
         _game->startSingle();
         QTRY_COMPARE(rowTexts(_game->quiz()), smallBankOpen);
         auto *field = child<QLineEdit>(_game->quiz(), QStringLiteral("searchField"));
-        if (inField)
-            typeInto(field, QStringLiteral("Paris"));
-        else
+        typeInto(field, QStringLiteral("Paris"));
+        if (focus == u"list")
             questionList(_game->quiz())->setFocus();
+        else if (focus == u"button")
+            child<QAbstractButton>(_game->quiz(), QStringLiteral("randomizeButton"))->setFocus();
         pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(_game->stack()->screens().size(), goesBack ? 1 : 2);
-        if (!goesBack)
-            QCOMPARE(field->text(), QStringLiteral("Pari"));
-        // Back on the home screen the focus is on its first button, and the keys close nothing there.
-        if (goesBack) {
-            QCOMPARE(QApplication::focusWidget(),
-                     child<QAbstractButton>(_game->top(), QStringLiteral("singlePlayerButton")));
-            pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-            QCOMPARE(_game->stack()->screens().size(), 1);
+        if (!goesBack) {
+            QCOMPARE(field->text(), focus == u"field" ? QStringLiteral("Pari") : QStringLiteral("Paris"));
+            return;
         }
+        // Back on the home screen the focus is on its first button, and the keys close nothing there.
+        QCOMPARE(QApplication::focusWidget(),
+                 child<QAbstractButton>(_game->top(), QStringLiteral("singlePlayerButton")));
+        pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(_game->stack()->screens().size(), 1);
+    }
+
+    // After "Submit Answer" the focus is on the button: Backspace there keeps the screen and the typed answer.
+    void backspaceAfterSubmitKeepsTheQuestion()
+    {
+        _game->startSingle();
+        QTRY_COMPARE(rowTexts(_game->quiz()), smallBankOpen);
+        _game->openRow(0, smallBankOpen.at(0));
+        _game->submit(QStringLiteral("Lyon"));
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(_game->question(), QStringLiteral("submitButton")));
+        pressKey(Qt::Key_Backspace, Qt::NoModifier);
+        QVERIFY(_game->question());
+        QCOMPARE(child<QLineEdit>(_game->question(), QStringLiteral("answerField"))->text(), QStringLiteral("Lyon"));
     }
 
     // Return and Enter press the focused button as Space does.
@@ -262,20 +252,21 @@ private Q_SLOTS:
         _game->openRow(0, smallBankOpen.at(0));
         auto *verdict = child<QLabel>(_game->question(), QStringLiteral("verdictLine"));
         QCOMPARE(QAccessible::queryAccessibleInterface(verdict)->role(), QAccessible::AlertMessage);
-        AccessibleEvents events;
-        // Qt sends accessibility events only while assistive technology listens, which the offscreen
-        // platform never does: there the events are not seen, only what a listener would read.
-        const bool listening = QAccessible::isActive();
-        _game->submit(QStringLiteral("Lyon"));
-        QVERIFY(!listening || events.sent(verdict, QAccessible::ObjectShow));
-        QCOMPARE(QAccessible::queryAccessibleInterface(verdict)->text(QAccessible::Name),
-                 QStringLiteral("Incorrect.\nThe correct answer is:\nParis"));
-        AccessibleEvents::seen().clear();
-        _game->answerRight(QStringLiteral("Paris"));
-        QVERIFY(!listening || events.sent(verdict, QAccessible::ObjectShow));
-        QTRY_COMPARE(QAccessible::queryAccessibleInterface(score)->text(QAccessible::Name), QStringLiteral("Score: 1"));
         QCOMPARE(QAccessible::queryAccessibleInterface(score)->role(), QAccessible::AlertMessage);
-        QVERIFY(!listening || events.sent(score, QAccessible::ObjectShow));
+        using Announced = QList<std::pair<const QWidget *, QString>>;
+        ui::takeAnnouncementsForTesting();
+        const QString wrong = QStringLiteral("Incorrect.\nThe correct answer is:\nParis");
+        _game->submit(QStringLiteral("Lyon"));
+        QCOMPARE(ui::takeAnnouncementsForTesting(), (Announced{{verdict, wrong}}));
+        QCOMPARE(QAccessible::queryAccessibleInterface(verdict)->text(QAccessible::Name), wrong);
+        // The same verdict again is said again.
+        _game->submit(QStringLiteral("Lyon"));
+        QCOMPARE(ui::takeAnnouncementsForTesting(), (Announced{{verdict, wrong}}));
+        _game->answerRight(QStringLiteral("Paris"));
+        QTRY_COMPARE(QAccessible::queryAccessibleInterface(score)->text(QAccessible::Name), QStringLiteral("Score: 1"));
+        drainDatabase();
+        QCOMPARE(ui::takeAnnouncementsForTesting(),
+                 (Announced{{verdict, QStringLiteral("Correct!")}, {score, QStringLiteral("Score: 1")}}));
     }
 
     // A very long name is cut in the header, never the other player's name or either score.
@@ -295,13 +286,33 @@ private Q_SLOTS:
         QCOMPARE(turn->accessibleName(), QStringLiteral("Turn: ") + longName);
     }
 
-    // Each screen names the window after itself as it opens.
-    void theWindowIsNamedAfterTheScreen()
+    // The window keeps the game's name on every screen, also after a theme switch; a screen reader hears each
+    // screen by the name of the page that the focus lands in.
+    void theWindowKeepsTheGamesNameOnEveryScreen()
     {
+        const auto focusedPageNames = [] {
+            QStringList names;
+            for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+                names << QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+            return names;
+        };
         QCOMPARE(_game->app()->windowTitle(), QStringLiteral("Brainvale"));
+        QVERIFY(focusedPageNames().contains(QStringLiteral("Brainvale")));
         _game->startSingle();
-        QCOMPARE(_game->app()->windowTitle(), QStringLiteral("Brainvale - SINGLE"));
+        QTRY_COMPARE(rowTexts(_game->quiz()), smallBankOpen);
+        QCOMPARE(_game->app()->windowTitle(), QStringLiteral("Brainvale"));
+        QVERIFY(focusedPageNames().contains(QStringLiteral("Brainvale - SINGLE")));
+        _game->openRow(0, smallBankOpen.at(0));
+        QCOMPARE(_game->app()->windowTitle(), QStringLiteral("Brainvale"));
+        QVERIFY(focusedPageNames().contains(QStringLiteral("Answer Question")));
         _game->back();
+        QTRY_VERIFY(_game->quiz());
+        QTest::mouseClick(titleAction(QStringLiteral("settingsButton")), Qt::LeftButton);
+        QVERIFY(qobject_cast<SettingsScreen *>(_game->top()));
+        QCOMPARE(_game->app()->windowTitle(), QStringLiteral("Brainvale"));
+        QVERIFY(focusedPageNames().contains(QStringLiteral("Settings")));
+        QTest::mouseClick(child<QWidget>(_game->top(), QStringLiteral("darkModeRow")), Qt::LeftButton);
+        QTRY_VERIFY(darkThemeShown());
         QCOMPARE(_game->app()->windowTitle(), QStringLiteral("Brainvale"));
     }
 

@@ -84,8 +84,14 @@ private Q_SLOTS:
                                             << "St. Louis" << false;
         QTest::newRow("zero-width space is no white space") << "\u200bParis"
                                                             << "Paris" << false;
-        QTest::newRow("lower-cased, not case-folded: final sigma") << "ΟΔΟΣ"
-                                                                   << "οδος" << false;
+        QTest::newRow("case-folded: final sigma") << "ΟΔΟΣ"
+                                                  << "οδος" << true;
+        QTest::newRow("accent typed as its own mark") << "e\u0301cole"
+                                                      << "école" << true;
+        QTest::newRow("accent stored as its own mark") << "ÉCOLE"
+                                                       << "e\u0301cole" << true;
+        QTest::newRow("a mark that no letter has composed") << "q\u0301"
+                                                            << "q" << false;
         QTest::newRow("capital sigma against small sigma") << "ΟΔΟΣ"
                                                            << "οδοσ" << true;
         QTest::newRow("empty") << ""

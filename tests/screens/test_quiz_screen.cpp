@@ -5,6 +5,7 @@
 #include "screens/settings_screen.h"
 #include "support/game_fixture.h"
 #include "support/test_main.h"
+#include "support/worker_hold.h"
 #include "ui/switch_row.h"
 #include "ui/theme.h"
 
@@ -469,9 +470,13 @@ private Q_SLOTS:
         testsupport::FailureCapture failures;
         StackWindow window;
         window.writeBank(smallBank);
+        std::optional<testsupport::WorkerHold> hold;
+        if (step == u"load")
+            hold.emplace(); // the first load waits behind the hold
         auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
         if (step != u"load") {
             QTRY_COMPARE(rowTexts(quiz).size(), 3);
+            hold.emplace();
             if (step == u"search")
                 window.search(QStringLiteral("planet"));
             else
@@ -479,9 +484,12 @@ private Q_SLOTS:
         }
         const QPointer<QuizScreen> guard(quiz);
         window.back();
-        // The closed screen is deleted before its result can come back.
+        // The closed screen is deleted while its statement still waits on the worker.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!guard);
+        QCOMPARE(console.lines(), QStringList());
+        QCOMPARE(failures.failures(), QStringList());
+        hold->release();
         if (step == u"load") {
             QTRY_COMPARE(console.lines().size(), 1);
             QVERIFY(console.lines()[0].startsWith(QStringLiteral("Error loading data: ")));

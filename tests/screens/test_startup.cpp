@@ -1,3 +1,4 @@
+#include "command_line.h"
 #include "support/game_fixture.h"
 #include "support/test_main.h"
 #include "ui/switch_row.h"
@@ -21,6 +22,35 @@ class TestStartup : public QObject
 
 private Q_SLOTS:
     void cleanup() { _fixture.reset(); }
+
+    // Only --help and --version end the program before the game; every other argument, the toolkit's own
+    // options and ones nobody knows, lets the game start.
+    void onlyHelpAndVersionEndTheStart_data()
+    {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::newRow("none") << QByteArrayList() << -1;
+        QTest::newRow("Qt's platform") << QByteArrayList{"-platform", "offscreen"} << -1;
+        QTest::newRow("Qt's style and direction") << QByteArrayList{"-style", "fusion", "-reverse"} << -1;
+        QTest::newRow("unknown option") << QByteArrayList{"--frobnicate"} << -1;
+        QTest::newRow("a file name") << QByteArrayList{"questions.tsv"} << -1;
+        QTest::newRow("--version") << QByteArrayList{"--version"} << 0;
+        QTest::newRow("-v after Qt's option") << QByteArrayList{"-platform", "offscreen", "-v"} << 0;
+        QTest::newRow("--help beside an unknown one") << QByteArrayList{"--frobnicate", "--help"} << 0;
+    }
+    void onlyHelpAndVersionEndTheStart()
+    {
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(int, status);
+        QByteArrayList bytes{"brainvale"};
+        bytes << arguments;
+        std::vector<char *> argv;
+        for (QByteArray &b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        const std::optional<int> result = handleCommandLine(int(bytes.size()), argv.data());
+        QCOMPARE(result.value_or(-1), status);
+    }
 
     // Whatever is stored, the game starts, and only a stored true makes it dark.
     void startsInTheStoredTheme_data()

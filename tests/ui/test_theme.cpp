@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
 
 class TestTheme : public QObject
 {
@@ -109,13 +112,27 @@ private Q_SLOTS:
                  2.72 * 100);
     }
 
+    // The light theme is Fusion's standard palette, unchanged: role by role the one a fresh Fusion style gives,
+    // whatever the style in use, with Fusion's known colours where players see them most.
     void theLightThemeIsFusionsOwn()
     {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QVERIFY(fusion);
+        const QPalette standard = fusion->standardPalette();
         ui::theme::apply(false);
-        const QPalette standard = QApplication::style()->standardPalette();
-        for (auto role :
-             {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Button, QPalette::Highlight})
-            QCOMPARE(ui::theme::lightPalette().color(role), standard.color(role));
+        const QPalette shown = QApplication::palette();
+        for (int group = QPalette::Active; group <= QPalette::Inactive; ++group)
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto g = QPalette::ColorGroup(group);
+                const auto r = QPalette::ColorRole(role);
+                if (r == QPalette::NoRole)
+                    continue;
+                QVERIFY2(shown.color(g, r) == standard.color(g, r), qPrintable(QString::number(role)));
+            }
+        QCOMPARE(shown.color(QPalette::Window), QColor(0xef, 0xef, 0xef));
+        QCOMPARE(shown.color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(shown.color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(shown.color(QPalette::Highlight), QColor(0x30, 0x8c, 0xc6));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/leftover_journal.h"
 #include "platform/sqlite/statement.h"
+#include "platform/sqlite/statement_trace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +95,7 @@ Connection *openNow(const QString &key)
         throw DatabaseError(code, QStringLiteral("%1: \"%2\"").arg(message, key));
     }
     sqlite3_extended_result_codes(db, 1);
+    detail::traceIfTesting(db);
     // A second copy of the game may hold the file for a moment: wait a little instead of failing at once.
     sqlite3_busy_timeout(db, 2000);
     detail::removeLeftoverJournal(db, key);
