@@ -4,10 +4,13 @@
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "platform/single_instance.h"
+#include "platform/storage_health.h"
 #include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
 #include "screens/home_screen.h"
+#include "storage_notice.h"
 #include "ui/icons.h"
 #include "ui/navigation_stack.h"
 #include "ui/screen.h"
@@ -18,13 +21,13 @@
 #include "product_info.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QTranslator>
+#include <QVBoxLayout>
 
 // What changes at the root: which theme is active.
 class MyAppState : public std::enable_shared_from_this<MyAppState>
@@ -91,8 +94,14 @@ void MyApp::_build()
     ui::theme::apply(_state->_isDarkMode);
     setWindowTitle(QStringLiteral("Brainvale"));
     if (!_stack) {
-        _stack = new ui::NavigationStack(this);
-        setCentralWidget(_stack);
+        auto *central = new QWidget(this);
+        auto *column = new QVBoxLayout(central);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new StorageNotice(central));
+        _stack = new ui::NavigationStack(central);
+        column->addWidget(_stack, 1);
+        setCentralWidget(central);
         _stack->push(new HomeScreen(_state->binding()));
     }
 }
@@ -109,6 +118,25 @@ QCoro::Task<bool> getDarkModePreference()
     }
 }
 
+namespace {
+// Reading the bank and the score never depends on writing; but a folder where nothing can be saved now (full,
+// read-only, failing) is named in the window at once, not at the first point that would be lost.
+QCoro::Task<void> checkDataFolder()
+{
+    QString folder;
+    try {
+        folder = co_await platform::appSupportDirectory();
+    } catch (...) {
+        platform::StorageHealth::instance().report(platform::StorageHealth::Problem::ProgressNotSaved,
+                                                   platform::describeException(std::current_exception()));
+        co_return;
+    }
+    const QString problem = co_await platform::files::checkWritable(folder);
+    if (!problem.isEmpty())
+        platform::StorageHealth::instance().report(platform::StorageHealth::Problem::ProgressNotSaved, problem);
+}
+} // namespace
+
 QCoro::Task<MyApp *> startApplication()
 {
     const bool dark = co_await getDarkModePreference();
@@ -123,6 +151,7 @@ QCoro::Task<MyApp *> startApplication()
     new WindowGeometryKeeper(app);
     ui::giveIconAfterFirstFrame(app);
     app->show();
+    platform::startDetached(checkDataFolder());
     co_return app;
 }
 
@@ -139,14 +168,16 @@ void refuseStart(const QString &text)
     box->show();
 }
 
-// The game starts only in the copy that holds the data folder, and before any file in it is read.
+// The game starts only in the copy that holds the data folder, and before any file in it is read. A folder
+// that cannot be locked or written is played on all the same; the window says why progress cannot be saved.
 QCoro::Task<void> startOwnCopy(platform::SingleInstance *instance)
 {
+    using platform::StorageHealth;
     std::optional<QString> folder;
     try {
         folder = co_await platform::appSupportDirectory();
     } catch (...) {
-        // Without a data folder there is nothing to share; the game reports its own failures from here on.
+        // Without a data folder there is nothing to share; the window says why nothing is saved.
     }
     if (folder) {
         switch (co_await instance->claim(*folder)) {
@@ -159,13 +190,10 @@ QCoro::Task<void> startOwnCopy(platform::SingleInstance *instance)
             refuseStart(QStringLiteral("Brainvale is already running, but it does not answer. Close it, or "
                                        "wait until it has ended, then start Brainvale again."));
             co_return;
-        case platform::SingleInstance::Claim::LockFailed:
-            refuseStart(QStringLiteral("Brainvale cannot lock its data folder %1. Make sure that you may write "
-                                       "to it, then start Brainvale again.")
-                            .arg(QDir::toNativeSeparators(*folder)));
-            co_return;
         }
     }
+    if (!instance->lockProblem().isEmpty())
+        StorageHealth::instance().report(StorageHealth::Problem::ProgressNotSaved, instance->lockProblem());
     MyApp *app = co_await startApplication();
     QObject::connect(instance, &platform::SingleInstance::activationRequested, app, &MyApp::bringToFront);
 }

@@ -157,6 +157,20 @@ bool writeNewFileNow(const QString &path, const QByteArray &bytes)
     return true;
 }
 
+QCoro::Task<QString> checkWritable(const QString &directory)
+{
+    auto job = [directory]() -> QString {
+        try {
+            // A page of bytes, so that a disk with no room left says so here.
+            QFile::remove(writeTemporary(QDir(directory).filePath(QStringLiteral("write-check")), QByteArray(4096, 0)));
+            return {};
+        } catch (const PlatformError &error) {
+            return error.text();
+        }
+    };
+    co_return co_await runInBackground(fileWorkPool(), std::move(job));
+}
+
 int removeOwnTemporariesNow(const QString &directory)
 {
     static const QRegularExpression ours(

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 
 #include <chrono>
 
@@ -24,10 +23,10 @@ namespace platform {
 namespace {
 
 const QByteArray raiseRequest = QByteArrayLiteral("raise\n");
+// The holder's reply: only a reply proves that it runs, since the system takes a connection and buffers a
+// request even for a process that is stopped or hung.
+const QByteArray raisedReply = QByteArrayLiteral("raised\n");
 
-// The holder of the lock may still be starting, or its event loop busy for a moment: keep asking this long.
-constexpr auto answerWait = 3s;
-constexpr auto connectTimeout = 500ms;
 constexpr auto retryPause = 100ms;
 
 QString currentUser()
@@ -76,39 +75,57 @@ QString SingleInstance::serverName(const QString &dataFolder)
     return name;
 }
 
-QCoro::Task<SingleInstance::Claim> SingleInstance::claim(QString dataFolder)
+QCoro::Task<SingleInstance::Claim> SingleInstance::claim(QString dataFolder, std::chrono::milliseconds answerWait)
 {
-    _lock = std::make_unique<QLockFile>(QDir(dataFolder).filePath(lockFileName()));
-    // The lock lasts as long as the game runs; only a dead holder makes it stale, never its age.
-    _lock->setStaleLockTime(0);
     const QString name = serverName(dataFolder);
+    switch (_lock.take(QDir(dataFolder).filePath(lockFileName()))) {
+    case FolderLock::Outcome::Taken:
+        _listen(name);
+        co_return Claim::Owner;
+    case FolderLock::Outcome::Failed:
+        // No lock can be had (a read-only, full or failing disk): a copy that runs there answers all the same;
+        // otherwise this copy plays without the lock, and saving, where it fails, says why.
+        _lockProblem = _lock.problem();
+        if (co_await _askToComeForward(name, std::min<std::chrono::milliseconds>(answerWait, 500ms)))
+            co_return Claim::HandedOver;
+        _listen(name);
+        co_return Claim::Owner;
+    case FolderLock::Outcome::HeldElsewhere:
+        break;
+    }
+    // A running process holds the lock: it is asked to come to the front until it answers or the time is up.
+    if (co_await _askToComeForward(name, answerWait))
+        co_return Claim::HandedOver;
+    co_return Claim::Unreachable;
+}
 
+QCoro::Task<bool> SingleInstance::_askToComeForward(QString name, std::chrono::milliseconds answerWait)
+{
     const auto deadline = std::chrono::steady_clock::now() + answerWait;
+    const auto left = [deadline] {
+        return std::max(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
+            std::chrono::milliseconds(1));
+    };
     for (;;) {
-        if (_lock->tryLock(0)) {
-            _listen(name);
-            co_return Claim::Owner;
-        }
-        if (_lock->error() != QLockFile::LockFailedError) {
-            _lock.reset();
-            co_return Claim::LockFailed;
-        }
         QLocalSocket socket;
-        if (co_await qCoro(socket).connectToServer(name, QIODevice::ReadWrite, connectTimeout)) {
+        if (co_await qCoro(socket).connectToServer(name, QIODevice::ReadWrite, left())) {
             socket.write(raiseRequest);
-            const bool written = (co_await qCoro(socket).waitForBytesWritten(connectTimeout)).has_value();
-            socket.disconnectFromServer();
-            if (written) {
-                _lock.reset();
-                co_return Claim::HandedOver;
+            QByteArray reply;
+            while (!reply.endsWith('\n') && std::chrono::steady_clock::now() < deadline) {
+                const QByteArray more = co_await qCoro(socket).read(raisedReply.size() - reply.size(), left());
+                if (more.isEmpty() && socket.state() != QLocalSocket::ConnectedState)
+                    break;
+                reply += more;
             }
+            socket.disconnectFromServer();
+            if (reply == raisedReply)
+                co_return true;
         }
-        if (std::chrono::steady_clock::now() >= deadline)
-            break;
+        if (std::chrono::steady_clock::now() + retryPause >= deadline)
+            co_return false;
         co_await QCoro::sleepFor(retryPause);
     }
-    _lock.reset();
-    co_return Claim::Unreachable;
 }
 
 void SingleInstance::_listen(const QString &name)
@@ -118,7 +135,7 @@ void SingleInstance::_listen(const QString &name)
     connect(_server, &QLocalServer::newConnection, this, &SingleInstance::_accept);
     if (_server->listen(name))
         return;
-    // We hold the lock, so a socket of that name was left behind by a copy that died.
+    // No copy answered on this name, so a socket of that name was left behind by a copy that died.
     QLocalServer::removeServer(name);
     if (!_server->listen(name))
         console::writeLine(QStringLiteral("Later starts cannot reach this copy of the game: ") +
@@ -130,8 +147,10 @@ void SingleInstance::_accept()
     while (QLocalSocket *socket = _server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->canReadLine() && socket->readLine() == raiseRequest)
+            if (socket->canReadLine() && socket->readLine() == raiseRequest) {
+                socket->write(raisedReply);
                 Q_EMIT activationRequested();
+            }
         });
     }
 }

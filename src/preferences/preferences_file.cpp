@@ -41,6 +41,7 @@ PreferencesFile::Loaded PreferencesFile::load()
         // What could not be read may be perfectly good: it stays as it is, and this run saves nothing over it.
         Loaded unread;
         unread.leftAlone = true;
+        unread.unreadBecause = QStringLiteral("\"%1\" cannot be read: %2").arg(shownPath, problem);
         unread.notice = QStringLiteral("The preferences file \"%1\" cannot be read just now (%2); the game starts "
                                        "with no stored preferences and saves none over that file in this run.")
                             .arg(shownPath, problem);

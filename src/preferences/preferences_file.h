@@ -23,6 +23,7 @@ public:
         QJsonObject entries;    // our entries, keys without the prefix
         QString notice;         // a line for the console, or empty
         bool leftAlone = false; // the file could not be read: nothing of this run is saved over it
+        QString unreadBecause;  // when left alone: the file and what the system said
     };
 
     // Reads the file. A missing or empty file gives no entries. Content that was read whole but is no JSON

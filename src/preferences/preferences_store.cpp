@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/shared_outcome.h"
+#include "platform/storage_health.h"
 #include "preferences/preferences_file.h"
 
 #include <QTimer>
@@ -18,6 +19,7 @@ namespace {
 
 using preferences::PreferencesFile;
 using LoadAttempt = platform::SharedOutcome<PreferencesStore *>;
+using platform::StorageHealth;
 
 struct StoreRegistry
 {
@@ -120,6 +122,7 @@ QCoro::Task<void> PreferencesStore::_load()
     PreferencesStore *store = nullptr;
     std::exception_ptr failure;
     QString notice;
+    QString unreadBecause;
     try {
         // The folder and the file in one trip to the file queue: start-up waits for this.
         auto job = [findDirectory = platform::appSupportDirectoryJob()] { // named, as in _save
@@ -132,12 +135,16 @@ QCoro::Task<void> PreferencesStore::_load()
         };
         auto [file, loaded] = co_await platform::runInBackground(fileQueue(), std::move(job));
         notice = loaded.notice;
+        unreadBecause = loaded.unreadBecause;
         store = new PreferencesStore(std::move(file), std::move(loaded.entries), loaded.leftAlone);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!notice.isEmpty())
         platform::console::writeLine(notice);
+    // Nothing of this run can be saved over a file that could not be read: the window says so.
+    if (store && !unreadBecause.isEmpty())
+        StorageHealth::instance().report(StorageHealth::Problem::ProgressNotSaved, unreadBecause);
 
     // A reset during the load (tests only) leaves this store to the requests that were waiting for it.
     StoreRegistry &r = registry();
@@ -237,6 +244,7 @@ QCoro::Task<bool> PreferencesStore::_save(QJsonObject entries, quint64 generatio
 
     bool saved = false;
     QString line;
+    QString failure;
     try {
         // A named job: GCC 12 destroys the captures of a lambda written inside a co_await twice.
         auto job = [file = _file, entries, keepCopyFirst, generation, savedOnQueue = _savedOnQueue] {
@@ -249,10 +257,10 @@ QCoro::Task<bool> PreferencesStore::_save(QJsonObject entries, quint64 generatio
         line = co_await platform::runInBackground(fileQueue(), std::move(job));
         saved = true;
     } catch (...) {
+        failure = platform::describeException(std::current_exception());
         // Once for a run of failures: the retries that follow would only repeat it.
         if (!_failing)
-            line = QStringLiteral("Could not save the preferences: ") +
-                   platform::describeException(std::current_exception());
+            line = QStringLiteral("Could not save the preferences: ") + failure;
         _failing = true;
     }
     if (!line.isEmpty())
@@ -264,9 +272,14 @@ QCoro::Task<bool> PreferencesStore::_save(QJsonObject entries, quint64 generatio
             _failing = false;
             _retryDelayMs = firstRetryDelayMs;
             _retry->stop();
+            if (registry().loaded == this)
+                StorageHealth::instance().resolve(StorageHealth::Problem::ProgressNotSaved);
         }
     } else if (generation == _writeGeneration) {
-        // Only the newest save is tried again: it holds every value an older one held.
+        // Only the newest save is tried again: it holds every value an older one held. Until one succeeds the
+        // window says that the score and the settings are not saved.
+        if (registry().loaded == this)
+            StorageHealth::instance().report(StorageHealth::Problem::ProgressNotSaved, failure);
         _scheduleRetry();
     }
 

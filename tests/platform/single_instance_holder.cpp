@@ -1,6 +1,6 @@
 // A stand-in for a running copy of the game: claims the data folder given on the command line, prints the
-// outcome ("owner", "handed-over", "unreachable", "lock-failed"), and as the owner prints "raised" for every
-// later start that asks it to come to the front, until it is killed.
+// outcome ("owner", "owner-without-lock", "handed-over", "unreachable"), and as the owner prints "raised" for
+// every later start that asks it to come to the front, until it is killed.
 
 #include "platform/single_instance.h"
 
@@ -20,7 +20,7 @@ QCoro::Task<void> run(platform::SingleInstance *instance, QString folder)
     using Claim = platform::SingleInstance::Claim;
     switch (co_await instance->claim(folder)) {
     case Claim::Owner:
-        say("owner");
+        say(instance->lockProblem().isEmpty() ? "owner" : "owner-without-lock");
         co_return;
     case Claim::HandedOver:
         say("handed-over");
@@ -29,10 +29,6 @@ QCoro::Task<void> run(platform::SingleInstance *instance, QString folder)
     case Claim::Unreachable:
         say("unreachable");
         QCoreApplication::exit(3);
-        co_return;
-    case Claim::LockFailed:
-        say("lock-failed");
-        QCoreApplication::exit(4);
         co_return;
     }
 }

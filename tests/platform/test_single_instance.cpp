@@ -1,7 +1,9 @@
-// One running copy per data folder: a later start hands over to the copy that holds the folder, a lock left
-// by a killed copy is taken over, and a holder that does not answer stops the later start.
+// One running copy per data folder: a later start hands over to the copy that holds the folder, whatever a
+// killed copy or a power cut left in the lock file is taken over, a holder that does not answer stops the later
+// start, and a folder that cannot be locked is played on all the same.
 
 #include "platform/app_support_dir.h"
+#include "platform/folder_lock.h"
 #include "platform/single_instance.h"
 #include "product_info.h"
 #include "support/test_main.h"
@@ -9,14 +11,18 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
+
 using namespace Qt::StringLiterals;
 using Claim = platform::SingleInstance::Claim;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -109,6 +115,7 @@ private Q_SLOTS:
         platform::SingleInstance next;
         QSignalSpy raised(&next, &platform::SingleInstance::activationRequested);
         QCOMPARE(testsupport::awaitTask(next.claim(_fresh->path())), Claim::Owner);
+        QCOMPARE(next.lockProblem(), QString());
         // The killed copy's socket is gone too: later starts reach the new owner.
         Holder later(_fresh->path());
         QTRY_COMPARE(later.process().state(), QProcess::NotRunning);
@@ -116,24 +123,76 @@ private Q_SLOTS:
         QTRY_COMPARE(raised.count(), 1);
     }
 
+    // What a crash between creating and writing a lock file, or a power cut, can leave there: none of it keeps
+    // the next start out.
+    void whateverALeftoverLockHoldsIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("zeroed") << QByteArray(4096, '\0');
+        QTest::newRow("torn") << QByteArray("12");
+        QTest::newRow("a pid that is gone") << QByteArray("2147483646\nbrainvale\nhost\n");
+        QTest::newRow("garbage") << QByteArray("\xff\xfe not a lock \x01");
+    }
+    void whateverALeftoverLockHoldsIsTakenOver()
+    {
+        QFETCH(QByteArray, content);
+        QFile leftover(_fresh->filePath(platform::SingleInstance::lockFileName()));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write(content);
+        leftover.close();
+        platform::SingleInstance next;
+        QCOMPARE(testsupport::awaitTask(next.claim(_fresh->path(), 200ms)), Claim::Owner);
+        QCOMPARE(next.lockProblem(), QString());
+    }
+
     void ownerThatDoesNotAnswerStopsTheLaterStart()
     {
         // A lock held by a live process that does not listen: the later start must not take it.
-        QLockFile held(_fresh->filePath(platform::SingleInstance::lockFileName()));
-        QVERIFY(held.tryLock(0));
+        platform::FolderLock held;
+        QCOMPARE(held.take(_fresh->filePath(platform::SingleInstance::lockFileName())),
+                 platform::FolderLock::Outcome::Taken);
 
         platform::SingleInstance later;
-        QCOMPARE(testsupport::awaitTask(later.claim(_fresh->path())), Claim::Unreachable);
-        QVERIFY(held.isLocked());
+        QCOMPARE(testsupport::awaitTask(later.claim(_fresh->path(), 200ms)), Claim::Unreachable);
+        platform::FolderLock again;
+        QCOMPARE(again.take(_fresh->filePath(platform::SingleInstance::lockFileName())),
+                 platform::FolderLock::Outcome::HeldElsewhere);
     }
 
-    void folderThatCannotBeLocked()
+    // A running copy that hangs still accepts the connection and the request (the system buffers them): only
+    // its answer counts, so the later start says that it does not answer instead of ending silently.
+    void ownerThatHangsStopsTheLaterStart()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("stopping a process needs Unix signals");
+#else
+        Holder owner(_fresh->path());
+        QTRY_COMPARE(owner.lines(), QStringList{u"owner"_s});
+        const auto pid = pid_t(owner.process().processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        platform::SingleInstance later;
+        const Claim claim = testsupport::awaitTask(later.claim(_fresh->path(), 300ms));
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QCOMPARE(claim, Claim::Unreachable);
+#endif
+    }
+
+    // A folder where no lock can be had (here a file stands where the folder should be): the game plays there all
+    // the same, says why, and later starts still find it.
+    void aFolderThatCannotBeLockedIsPlayedOnWithoutTheLock()
     {
         QFile blocker(_fresh->filePath(u"not-a-folder"_s));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         platform::SingleInstance instance;
-        QCOMPARE(testsupport::awaitTask(instance.claim(blocker.fileName())), Claim::LockFailed);
+        QSignalSpy raised(&instance, &platform::SingleInstance::activationRequested);
+        QCOMPARE(testsupport::awaitTask(instance.claim(blocker.fileName(), 200ms)), Claim::Owner);
+        QVERIFY(!instance.lockProblem().isEmpty());
+        Holder later(blocker.fileName());
+        QTRY_COMPARE(later.process().state(), QProcess::NotRunning);
+        QCOMPARE(later.lines(), QStringList{u"handed-over"_s});
+        QTRY_COMPARE(raised.count(), 1);
     }
 
     void serverNameFollowsTheFolder()

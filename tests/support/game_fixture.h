@@ -7,6 +7,7 @@
 #include "db_helper.h"
 #include "my_app.h"
 #include "platform/detached.h"
+#include "platform/storage_health.h"
 #include "preferences/preferences_store.h"
 #include "screens/question_screen.h"
 #include "screens/quiz_screen.h"
@@ -168,6 +169,7 @@ inline void forgetPreferences()
 {
     testsupport::awaitTask(PreferencesStore::settleForTesting());
     PreferencesStore::resetForTesting();
+    platform::StorageHealth::instance().resetForTesting(); // what a run was told, a new run is not
 }
 
 // What every fixture shares: the directory, the stack and the steps of play.

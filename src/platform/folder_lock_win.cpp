@@ -1,0 +1,58 @@
+#include "platform/folder_lock.h"
+
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+QString systemMessage(DWORD error)
+{
+    wchar_t *buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    QString text = length ? QString::fromWCharArray(buffer, int(length)).trimmed() : QString::number(error);
+    LocalFree(buffer);
+    return text;
+}
+} // namespace
+
+FolderLock::~FolderLock()
+{
+    _release();
+}
+
+void FolderLock::_release()
+{
+    if (_handle != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(_handle));
+    _handle = -1;
+}
+
+FolderLock::Outcome FolderLock::take(const QString &path)
+{
+    _release();
+    _problem.clear();
+    const auto name = reinterpret_cast<const wchar_t *>(path.utf16());
+    // Opened with no sharing at all: while this handle is open no other process can open the file, and the
+    // system closes the handle with the process.
+    HANDLE handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    DWORD error = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (handle == INVALID_HANDLE_VALUE && error != ERROR_SHARING_VIOLATION) {
+        // A read-only folder: a lock file left there by an earlier run can still be held for reading.
+        handle = CreateFileW(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+            error = ERROR_SHARING_VIOLATION;
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (error == ERROR_SHARING_VIOLATION)
+            return Outcome::HeldElsewhere;
+        _problem = systemMessage(error);
+        return Outcome::Failed;
+    }
+    _handle = reinterpret_cast<qintptr>(handle);
+    return Outcome::Taken;
+}
+
+} // namespace platform
