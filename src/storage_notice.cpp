@@ -16,6 +16,7 @@ StorageNotice::StorageNotice(QWidget *parent) : QLabel(parent)
     ui::theme::setTextRole(this, ui::theme::Role::Incorrect);
     ui::makeLiveRegion(this);
     connect(&platform::StorageHealth::instance(), &platform::StorageHealth::changed, this, &StorageNotice::_update);
+    setVisible(false);
     _update();
 }
 

@@ -12,9 +12,9 @@ class FolderLock
 public:
     enum class Outcome
     {
-        Taken,          // this process holds the lock until the object goes
-        HeldElsewhere,  // a running process holds it
-        Failed,         // the file cannot be opened or locked (read-only folder, no space, I/O error)
+        Taken,         // this process holds the lock until the object goes
+        HeldElsewhere, // a running process holds it
+        Failed,        // the file cannot be opened or locked (read-only folder, no space, I/O error)
     };
 
     FolderLock() = default;

@@ -36,8 +36,8 @@ FolderLock::Outcome FolderLock::take(const QString &path)
     const auto name = reinterpret_cast<const wchar_t *>(path.utf16());
     // Opened with no sharing at all: while this handle is open no other process can open the file, and the
     // system closes the handle with the process.
-    HANDLE handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    HANDLE handle =
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD error = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     if (handle == INVALID_HANDLE_VALUE && error != ERROR_SHARING_VIOLATION) {
         // A read-only folder: a lock file left there by an earlier run can still be held for reading.

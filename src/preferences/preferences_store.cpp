@@ -226,11 +226,34 @@ QCoro::Task<bool> PreferencesStore::writeInt(const QString &key, qint64 value)
     return _write(key, QJsonValue(value), it != _entries.constEnd() && !isInteger(it.value()));
 }
 
+QCoro::Task<bool> PreferencesStore::remove(const QString &key)
+{
+    _entries.remove(key);
+    return _save(_entries, ++_writeGeneration, false);
+}
+
 QCoro::Task<bool> PreferencesStore::_write(const QString &key, const QJsonValue &value, bool replacesUnusable)
 {
+    const bool keepCopy = _keepsCopyOfUnusable(replacesUnusable, key);
     // Memory first, so the next read sees the value; the save gets a snapshot of all entries as they are now.
     _entries.insert(key, value);
-    return _save(_entries, ++_writeGeneration, replacesUnusable);
+    return _save(_entries, ++_writeGeneration, keepCopy);
+}
+
+// A point on its way replaces the score: when that score is one the game cannot use, the file that holds it is
+// copied before the point's first write (its record), once a run, so that the copy holds the file as the
+// player left it.
+bool PreferencesStore::_keepsCopyOfUnusable(bool replacesUnusable, const QString &key)
+{
+    if (key == preferences::singleScore.key() && replacesUnusable && _unusableCopyKept)
+        return false; // the point's record has kept the copy already
+    bool startsAPoint = false;
+    if (key == preferences::pendingPointBase.key() && !_unusableCopyKept) {
+        const auto it = _entries.constFind(preferences::singleScore.key());
+        startsAPoint = it != _entries.constEnd() && !isInteger(it.value());
+    }
+    _unusableCopyKept = _unusableCopyKept || startsAPoint;
+    return replacesUnusable || startsAPoint;
 }
 
 QCoro::Task<bool> PreferencesStore::_save(QJsonObject entries, quint64 generation, bool keepCopyFirst)

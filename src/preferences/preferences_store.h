@@ -52,6 +52,8 @@ public:
     // (and one console line) when the save failed. Never throws: callers start it and do not wait.
     QCoro::Task<bool> writeBool(const QString &key, bool value);
     QCoro::Task<bool> writeInt(const QString &key, qint64 value);
+    // The key is gone from memory before the call returns; saved like a write.
+    QCoro::Task<bool> remove(const QString &key);
 
     // After the event loop has ended: waits for the saves under way and, when the newest values are not saved
     // yet, saves them once more. Blocks; never call it while the game runs.
@@ -73,6 +75,7 @@ private:
     QCoro::Task<bool> _save(QJsonObject entries, quint64 generation, bool keepCopyFirst);
     void _scheduleRetry();
     void _reportUnusable(const PreferenceTypeError &error) const;
+    bool _keepsCopyOfUnusable(bool replacesUnusable, const QString &key);
 
     std::shared_ptr<preferences::PreferencesFile> _file;
     QJsonObject _entries;
@@ -83,5 +86,6 @@ private:
     bool _failing = false;                               // the newest save failed; its line has been written
     int _retryDelayMs = 0;
     QTimer *_retry = nullptr;
-    mutable QStringList _reported; // the unusable values reported so far
+    mutable QStringList _reported;  // the unusable values reported so far
+    bool _unusableCopyKept = false; // a point's record has kept a copy of a file holding an unusable score
 };

@@ -36,7 +36,8 @@ class QuestionScreenState : public ui::ScreenState<QuestionScreenState>
 public:
     // The values a step needs after its wait are copied: a step may outlive the screen.
     QuestionScreenState(QuestionScreen *screen)
-        : ScreenState(screen), _id(screen->id), _answer(screen->answer), _onAnswered(screen->onAnswered)
+        : ScreenState(screen), _id(screen->id), _answer(screen->answer), _onAnswered(screen->onAnswered),
+          _beforeStoring(screen->beforeStoring)
     {}
 
     QCoro::Task<void> _submitAnswer()
@@ -57,6 +58,8 @@ public:
         const QPointer<ui::Screen> screen(this->screen());
         const QPointer<ui::NavigationStack> stack(screen ? screen->navigator() : nullptr);
         try {
+            if (_beforeStoring)
+                co_await _beforeStoring();
             co_await DbHelper::markAsCompleted(_id);
         } catch (...) {
             // "Correct!" stays, and a second line says that it did not count yet.
@@ -89,6 +92,7 @@ private:
     const qint64 _id;
     const QString _answer;
     const AnswerCallback _onAnswered;
+    const BeforeStoring _beforeStoring;
     bool _storing = false; // a correct answer is being stored
 };
 
@@ -137,9 +141,9 @@ protected:
 } // namespace
 
 QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, AnswerCallback onAnswered_,
-                               QWidget *parent)
+                               BeforeStoring beforeStoring_, QWidget *parent)
     : Screen(parent), id(id_), question(std::move(question_)), answer(std::move(answer_)),
-      onAnswered(std::move(onAnswered_))
+      onAnswered(std::move(onAnswered_)), beforeStoring(std::move(beforeStoring_))
 {
     setObjectName(QStringLiteral("questionScreen"));
 

@@ -18,13 +18,16 @@ class QuestionScreen : public ui::Screen
 {
     Q_OBJECT
 public:
-    QuestionScreen(qint64 id, QString question, QString answer, AnswerCallback onAnswered, QWidget *parent = nullptr);
+    QuestionScreen(qint64 id, QString question, QString answer, AnswerCallback onAnswered,
+                   BeforeStoring beforeStoring = {}, QWidget *parent = nullptr);
     ~QuestionScreen() override;
 
     const qint64 id;
     const QString question;
     const QString answer;
     const AnswerCallback onAnswered;
+    // Beside the four values the screen is opened with: what is made durable before the answer is stored.
+    const BeforeStoring beforeStoring;
 
     QString title() const override;
     void rebuild() override;

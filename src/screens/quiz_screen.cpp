@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
+#include "preferences/pending_point.h"
 #include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
 #include "screens/question_list_model.h"
@@ -23,16 +24,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 namespace {
 using preferences::singleScore;
 
-// A score at the largest number there is stays there: one more would wrap round to the most negative.
-qint64 onePointMore(qint64 score)
+QCoro::Task<void> recordPendingPoint(qint64 questionId)
 {
-    return score == std::numeric_limits<qint64>::max() ? score : score + 1;
+    co_await preferences::pending_point::record(questionId);
 }
 
 QLabel *headerLine(int pixelSize, const QString &name, QWidget *parent)
@@ -75,6 +74,13 @@ public:
         PreferencesStore *store = co_await PreferencesStore::obtain();
         try {
             const QuestionList questions = co_await DbHelper::getQuestions();
+            // A point that the last run showed but had not counted when it ended is counted now.
+            preferences::pending_point::settle(store, [&questions](qint64 id) {
+                for (qsizetype row = 0; row < questions.size(); ++row)
+                    if (questions.at(row).integer(u"id") == id)
+                        return true;
+                return false;
+            });
             // A stored score that is no 64-bit integer shows as 0 and stays stored until the player scores; the
             // store says so once on the console. The questions load all the same.
             std::optional<qint64> storedScore;
@@ -114,8 +120,9 @@ public:
         // replaces it. The question is stored as completed by now: its point is stored even when this screen
         // has been left meanwhile, and only the shown score waits for the screen.
         const qint64 stored = store->valueOrDefault(singleScore);
-        platform::startDetached(store->writeInt(singleScore.key(), onePointMore(stored)));
-        setState([&] { _singleScore = onePointMore(_singleScore); });
+        platform::startDetached(store->writeInt(singleScore.key(), preferences::pending_point::raised(stored)));
+        preferences::pending_point::forget(store);
+        setState([&] { _singleScore = preferences::pending_point::raised(_singleScore); });
     }
 
     QCoro::Task<void> _searchQuestions()
@@ -376,6 +383,11 @@ void QuizScreen::_openQuestion(int row)
     _returnRow = row;
     _returnResult = _state->_questionsGeneration;
     _returnFocused = false;
+    // A single-player point is recorded on the disk before its question is stored as completed.
+    BeforeStoring recordPoint;
+    if (!_isVersus())
+        recordPoint = [id = question->id] { return recordPendingPoint(id); };
     stack->push(new QuestionScreen(question->id, question->question, question->answer,
-                                   _state->_answerCallback(question->id, _model->resultRow(row))));
+                                   _state->_answerCallback(question->id, _model->resultRow(row)),
+                                   std::move(recordPoint)));
 }

@@ -1,0 +1,62 @@
+#include "preferences/pending_point.h"
+
+#include "platform/detached.h"
+#include "preferences/preference_keys.h"
+#include "preferences/preferences_store.h"
+
+#include <limits>
+
+namespace preferences::pending_point {
+
+namespace {
+// The store of the run that recorded a point, and of the run that settled: a new run has a new store.
+const PreferencesStore *recordedIn = nullptr;
+const PreferencesStore *settledIn = nullptr;
+} // namespace
+
+qint64 raised(qint64 score)
+{
+    return score == std::numeric_limits<qint64>::max() ? score : score + 1;
+}
+
+QCoro::Task<bool> record(qint64 questionId)
+{
+    PreferencesStore *store = co_await PreferencesStore::obtain();
+    recordedIn = store;
+    // The base first: a file that holds the question holds its base too, since saves land in order.
+    platform::startDetached(store->writeInt(pendingPointBase.key(), store->valueOrDefault(singleScore)));
+    co_return co_await store->writeInt(pendingPointQuestion.key(), questionId);
+}
+
+void forget(PreferencesStore *store)
+{
+    if (!store->hasKey(pendingPointQuestion.key()) && !store->hasKey(pendingPointBase.key()))
+        return;
+    // The question first: without it the base stands for nothing.
+    platform::startDetached(store->remove(pendingPointQuestion.key()));
+    platform::startDetached(store->remove(pendingPointBase.key()));
+}
+
+bool settle(PreferencesStore *store, const std::function<bool(qint64 id)> &isOpen)
+{
+    if (settledIn == store || recordedIn == store)
+        return false;
+    settledIn = store;
+    if (!store->hasKey(pendingPointQuestion.key())) {
+        forget(store); // a base whose question never reached the disk: its answer was never stored
+        return false;
+    }
+    const qint64 question = store->valueOrDefault(pendingPointQuestion);
+    bool raisedNow = false;
+    if (store->hasKey(pendingPointBase.key()) && !isOpen(question)) {
+        const qint64 base = store->valueOrDefault(pendingPointBase);
+        if (store->valueOrDefault(singleScore) == base) {
+            platform::startDetached(store->writeInt(singleScore.key(), raised(base)));
+            raisedNow = true;
+        }
+    }
+    forget(store);
+    return raisedNow;
+}
+
+} // namespace preferences::pending_point

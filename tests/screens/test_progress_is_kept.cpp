@@ -1,0 +1,215 @@
+// What the screen showed as saved is saved: a kill at any step of a right answer neither loses the point nor
+// counts it twice, and a data folder where nothing can be saved still plays, and the window says why.
+
+#include "platform/file_system.h"
+#include "preferences/preference_keys.h"
+#include "storage_notice.h"
+#include "support/game_fixture.h"
+#include "support/test_main.h"
+#include "support/worker_hold.h"
+
+#include <QJsonObject>
+
+#ifdef Q_OS_LINUX
+#include <QScopeGuard>
+#include <sys/mount.h>
+#endif
+
+using namespace gametest;
+using namespace Qt::StringLiterals;
+
+namespace {
+QLabel *notice(const Game &game)
+{
+    return game.app()->findChild<QLabel *>(u"storageNotice"_s);
+}
+
+const QStringList pendingKeys{u"brainvale.pendingPointQuestion"_s, u"brainvale.pendingPointBase"_s};
+} // namespace
+
+class TestProgressIsKept : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // What a kill at each step of a right answer to question 1 leaves on the disk (the record of the point, the
+    // bank's mark, the raised score, the record dropped), and what the next start makes of it: the score the
+    // screen had shown, or was showing as the point came, never one more.
+    void aPointSurvivesAKillAtEveryStep_data()
+    {
+        QTest::addColumn<QByteArray>("preferences");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<qint64>("score");
+        const QByteArray five = R"({"brainvale.singleScore": 5)";
+        const QByteArray six = R"({"brainvale.singleScore": 6)";
+        const QByteArray record = R"(, "brainvale.pendingPointBase": 5, "brainvale.pendingPointQuestion": 1})";
+        const QByteArray baseOnly = R"(, "brainvale.pendingPointBase": 5})";
+        QTest::newRow("before the record") << five + "}" << false << qint64(5);
+        QTest::newRow("the record's base only") << five + baseOnly << false << qint64(5);
+        QTest::newRow("the record, question not marked") << five + record << false << qint64(5);
+        QTest::newRow("question marked, score not raised") << five + record << true << qint64(6);
+        QTest::newRow("score raised, record not dropped") << six + record << true << qint64(6);
+        QTest::newRow("score raised, base not dropped") << six + baseOnly << true << qint64(6);
+        QTest::newRow("all done") << six + "}" << true << qint64(6);
+    }
+    void aPointSurvivesAKillAtEveryStep()
+    {
+        QFETCH(QByteArray, preferences);
+        QFETCH(bool, marked);
+        QFETCH(qint64, score);
+        Game game;
+        QList<BankRow> bank = smallBank;
+        bank[0].completed = marked ? 1 : 0;
+        game.writeBank(bank);
+        game.writePreferencesFile(preferences);
+        game.start();
+        game.startSingle();
+        QTRY_COMPARE(rowTexts(game.quiz()).size(), marked ? 2 : 3);
+        QCOMPARE(lineText(game.quiz(), u"scoreLine"_s), u"Score: %1"_s.arg(score));
+        const QJsonObject saved = game.savedPreferences();
+        QCOMPARE(saved.value(u"brainvale.singleScore"_s).toInteger(), score);
+        for (const QString &key : pendingKeys)
+            QVERIFY2(!saved.contains(key), qPrintable(key));
+        // Settled once: a new run finds the same score.
+        game.start();
+        game.startSingle();
+        QTRY_COMPARE(lineText(game.quiz(), u"scoreLine"_s), u"Score: %1"_s.arg(score));
+    }
+
+    // The point is on the disk, recorded, before the question is marked in the bank; once the score is raised
+    // the record goes.
+    void thePointIsRecordedBeforeTheQuestionIsMarked()
+    {
+        Game game;
+        game.writeBank(smallBank);
+        game.writePreferencesFile(R"({"brainvale.singleScore": 5})");
+        game.start();
+        game.startSingle();
+        QTRY_COMPARE(rowTexts(game.quiz()), smallBankOpen);
+        game.openRow(0, smallBankOpen.at(0));
+        testsupport::WorkerHold hold; // the mark waits here
+        game.submit(u"Paris"_s);
+        const QString file = game.dir().filePath(u"preferences.json"_s);
+        QTRY_VERIFY(bankfixture::readFile(file).contains("\"brainvale.pendingPointQuestion\": 1"));
+        QVERIFY(bankfixture::readFile(file).contains("\"brainvale.pendingPointBase\": 5"));
+        QVERIFY(game.question());
+        hold.release();
+        QTRY_VERIFY(game.quiz());
+        QTRY_COMPARE(lineText(game.quiz(), u"scoreLine"_s), u"Score: 6"_s);
+        const QJsonObject saved = game.savedPreferences();
+        QCOMPARE(saved.value(u"brainvale.singleScore"_s).toInteger(), 6);
+        for (const QString &key : pendingKeys)
+            QVERIFY2(!saved.contains(key), qPrintable(key));
+    }
+
+    // VS points live only as long as the screen: nothing is recorded for them.
+    void aVsPointRecordsNothing()
+    {
+        Game game;
+        game.writeBank(smallBank);
+        game.start();
+        game.startVs(u"Ann"_s, u"Bob"_s);
+        QTRY_COMPARE(rowTexts(game.quiz()), smallBankOpen);
+        game.openRow(0, smallBankOpen.at(0));
+        game.answerRight(u"Paris"_s);
+        QTRY_COMPARE(rowTexts(game.quiz()).size(), 2);
+        const QJsonObject saved = game.savedPreferences();
+        for (const QString &key : pendingKeys)
+            QVERIFY2(!saved.contains(key), qPrintable(key));
+    }
+
+    // While saves fail the window says so, with the system's reason; the next save that lands takes it away.
+    void aScoreThatCannotBeSavedIsSaidInTheWindow()
+    {
+        Game game;
+        game.writeBank(smallBank);
+        game.start();
+        QVERIFY(notice(game)->isHidden());
+        game.startSingle();
+        QTRY_COMPARE(rowTexts(game.quiz()), smallBankOpen);
+        drainDatabase();
+        platform::files::failWriteStepForTesting(platform::files::WriteStep::Write);
+        const auto restore = qScopeGuard([] { platform::files::failWriteStepForTesting(std::nullopt); });
+        game.openRow(0, smallBankOpen.at(0));
+        game.answerRight(u"Paris"_s);
+        QTRY_COMPARE(lineText(game.quiz(), u"scoreLine"_s), u"Score: 1"_s);
+        QTRY_VERIFY(notice(game)->isVisible());
+        QVERIFY2(notice(game)->text().startsWith(u"Your progress cannot be saved right now"_s),
+                 qPrintable(notice(game)->text()));
+        QVERIFY2(notice(game)->text().contains(u"no space left on the device"_s), qPrintable(notice(game)->text()));
+        platform::files::failWriteStepForTesting(std::nullopt);
+        // The retry lands the point, and the line goes.
+        QTRY_VERIFY_WITH_TIMEOUT(notice(game)->isHidden(), 30000);
+        QCOMPARE(game.savedPreferences().value(u"brainvale.singleScore"_s).toInteger(), 1);
+    }
+
+    // A preferences file that cannot be read this run: the game plays, and says that nothing is saved over it.
+    void unreadablePreferencesAreSaidInTheWindow()
+    {
+        Game game;
+        game.writeBank(smallBank);
+        QVERIFY(QDir().mkpath(game.dir().filePath(u"preferences.json"_s))); // a folder where the file should be
+        game.start();
+        QTRY_VERIFY(notice(game)->isVisible());
+        QVERIFY2(notice(game)->text().contains(u"preferences.json"_s), qPrintable(notice(game)->text()));
+        game.startSingle();
+        QTRY_COMPARE(rowTexts(game.quiz()), smallBankOpen);
+    }
+
+    // A data folder on a disk that is read-only, or full: the game starts, lists the questions with the stored
+    // score, and says once, in the window, why progress cannot be saved.
+    void aFolderThatCannotBeWrittenStillPlays_data()
+    {
+        QTest::addColumn<QString>("disk");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("read-only") << u"read-only"_s << u"Read-only file system"_s;
+        QTest::newRow("full") << u"full"_s << u"No space left on device"_s;
+    }
+    void aFolderThatCannotBeWrittenStillPlays()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("needs Linux mounts");
+#else
+        QFETCH(QString, disk);
+        QFETCH(QString, cause);
+        Game game;
+        const QByteArray folder = QFile::encodeName(game.dir().path());
+        QVERIFY(QDir().mkpath(game.dir().path()));
+        bool mounted = false;
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                ::umount2(folder.constData(), MNT_DETACH);
+        });
+        if (disk == u"full") {
+            if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=256k") != 0)
+                QSKIP("mounting a small tmpfs needs root");
+            mounted = true;
+        }
+        game.writeBank(smallBank);
+        game.writePreferencesFile(R"({"brainvale.singleScore": 7})");
+        if (disk == u"full") {
+            QFile filler(game.dir().filePath(u"filler"_s));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        } else {
+            if (::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
+                QSKIP("bind mounts need root");
+            mounted = true;
+            QCOMPARE(::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+        }
+        game.start();
+        QTRY_VERIFY(notice(game)->isVisible());
+        QVERIFY2(notice(game)->text().contains(cause), qPrintable(notice(game)->text()));
+        game.startSingle();
+        QTRY_COMPARE(rowTexts(game.quiz()), smallBankOpen);
+        QCOMPARE(lineText(game.quiz(), u"scoreLine"_s), u"Score: 7"_s);
+        QCOMPARE(notice(game)->text().count(u'\n'), 0); // said once
+        game.stop();
+#endif
+    }
+};
+
+BRAINVALE_TEST_MAIN(TestProgressIsKept)
+#include "test_progress_is_kept.moc"
