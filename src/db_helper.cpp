@@ -6,9 +6,11 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/sqlite/edition_upgrade.h"
+#include "platform/storage_health.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace sql = platform::sqlite;
 
@@ -21,6 +23,27 @@ const QString seedAssetKey = QStringLiteral("assets/triviaqa3.db");
 // of tables and views, compared as SQLite compares names (ASCII letters in either case).
 const QString bankProbe =
     QStringLiteral("SELECT 1 FROM pragma_table_list WHERE schema = 'main' AND name = 'questions' COLLATE NOCASE");
+
+// The copy of the seed that failed last, by path, until one succeeds. No connection is opened on what stands
+// at such a path (nothing, or a file that is no bank): an open would create an empty file there and keep it for
+// the whole run, and the next listing could never try the copy again.
+QHash<QString, QString> &copyFailures()
+{
+    static QHash<QString, QString> failures; // UI thread only
+    return failures;
+}
+
+void copyFailed(const QString &path, const QString &why)
+{
+    copyFailures().insert(path, why);
+    platform::StorageHealth::instance().report(platform::StorageHealth::Problem::QuestionsNotSetUp, why);
+}
+
+void bankStands(const QString &path)
+{
+    if (copyFailures().remove(path))
+        platform::StorageHealth::instance().resolve(platform::StorageHealth::Problem::QuestionsNotSetUp);
+}
 
 enum class OnFailure
 {
@@ -40,8 +63,10 @@ QCoro::Task<void> prepareWorkingCopy(QString path, OnFailure onFailure)
         // any copy, in an earlier run) or a file that is no question bank at all gives way to the seed;
         // the latter is kept aside under a new name.
         const sql::FileState state = co_await sql::inspect(path, bankProbe);
-        if (state != sql::FileState::Empty && state != sql::FileState::Unusable)
+        if (state != sql::FileState::Empty && state != sql::FileState::Unusable) {
+            bankStands(path);
             co_return;
+        }
     }
     try {
         const QByteArray seed = co_await platform::assets::load(seedAssetKey);
@@ -52,10 +77,12 @@ QCoro::Task<void> prepareWorkingCopy(QString path, OnFailure onFailure)
         if (!outcome.keptAsideAs.isEmpty())
             platform::console::writeLine(QStringLiteral("Kept an unusable question bank aside as ") +
                                          outcome.keptAsideAs);
+        bankStands(path);
     } catch (...) {
+        const QString why = platform::describeException(std::current_exception());
+        copyFailed(path, why);
         if (onFailure == OnFailure::WriteConsoleLine)
-            platform::console::writeLine(QStringLiteral("Error copying database: ") +
-                                         platform::describeException(std::current_exception()));
+            platform::console::writeLine(QStringLiteral("Error copying database: ") + why);
     }
 }
 
@@ -135,6 +162,9 @@ QCoro::Task<sql::Connection *> openConnection(bool copiedJustNow)
             } catch (...) {
             }
         }
+        const QString copyFailure = copyFailures().value(path);
+        if (!copyFailure.isEmpty())
+            throw platform::PlatformError(QStringLiteral("No question bank is in place: ") + copyFailure);
         co_await upgradeWorkingCopy(path);
     }
     co_return co_await sql::open(path);

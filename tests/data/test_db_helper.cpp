@@ -4,7 +4,9 @@
 #include "db_helper.h"
 #include "platform/assets.h"
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "platform/sqlite/statement_trace.h"
+#include "platform/storage_health.h"
 #include "support/bank_fixture.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -201,15 +203,46 @@ private Q_SLOTS:
         QCOMPARE(filesBesideTheWorkingCopy(), QStringList{QStringLiteral("triviaqa3.db")});
     }
 
+    // Without the seed the listing fails, and no empty file is left to stand in for the bank.
     void seedMissingSaysSoAndTheListingFails()
     {
-        const auto error = failureOf<DatabaseError>(DbHelper::getQuestions());
+        const auto error = failureOf<platform::PlatformError>(DbHelper::getQuestions());
         QVERIFY(error);
-        QCOMPARE(error->message(), QStringLiteral("no such table: questions"));
+        QVERIFY2(error->text().startsWith(QStringLiteral("No question bank is in place: The asset")),
+                 qPrintable(error->text()));
         QCOMPARE(_console->lines().size(), 1);
         QVERIFY2(_console->lines().at(0).startsWith(
                      QStringLiteral("Error copying database: The asset \"assets/triviaqa3.db\"")),
                  qPrintable(_console->lines().at(0)));
+        QVERIFY(!QFileInfo::exists(workingCopy()));
+        // A search or a shuffle before any copy has worked opens nothing either.
+        QVERIFY(failureOf<platform::PlatformError>(DbHelper::searchQuestions(QStringLiteral("x"))));
+        QVERIFY(!QFileInfo::exists(workingCopy()));
+    }
+
+    // A copy that fails (a full disk at its write, a failing rename) is tried again by the next listing of the
+    // same run, and the bank is then played as if nothing had happened.
+    void aFailedCopyIsTriedAgainInTheSameRun_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("write") << int(platform::files::WriteStep::Write);
+        QTest::newRow("rename") << int(platform::files::WriteStep::Rename);
+    }
+    void aFailedCopyIsTriedAgainInTheSameRun()
+    {
+        QFETCH(int, step);
+        useSeed({{1, QStringLiteral("One?"), QStringLiteral("1")}, {2, QStringLiteral("Two?"), QStringLiteral("2")}});
+        platform::files::failWriteStepForTesting(platform::files::WriteStep(step));
+        QVERIFY(failureOf<platform::PlatformError>(DbHelper::getQuestions()));
+        platform::files::failWriteStepForTesting(std::nullopt);
+        QVERIFY(platform::StorageHealth::instance().cause(platform::StorageHealth::Problem::QuestionsNotSetUp));
+        QCOMPARE(filesBesideTheWorkingCopy(), QStringList());
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 2}));
+        QCOMPARE(bankfixture::readFile(workingCopy()), bankfixture::readFile(seedPath()));
+        QVERIFY(!platform::StorageHealth::instance().cause(platform::StorageHealth::Problem::QuestionsNotSetUp));
+        awaitTask(DbHelper::markAsCompleted(1));
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{2});
     }
 
     void seedThatArrivesLaterReplacesTheEmptyFileOfAFailedRun()

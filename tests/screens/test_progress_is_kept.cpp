@@ -143,6 +143,27 @@ private Q_SLOTS:
         QCOMPARE(game.savedPreferences().value(u"brainvale.singleScore"_s).toInteger(), 1);
     }
 
+    // A first copy of the questions that fails says so in the window; opening the game mode again tries again
+    // in the same run.
+    void aFailedFirstCopyIsSaidAndTriedAgain()
+    {
+        Game game;
+        game.start();
+        platform::files::failWriteStepForTesting(platform::files::WriteStep::Write);
+        const auto restore = qScopeGuard([] { platform::files::failWriteStepForTesting(std::nullopt); });
+        game.startSingle();
+        QTRY_VERIFY(notice(game)->isVisible());
+        QTRY_VERIFY2(notice(game)->text().startsWith(u"The questions could not be set up"_s),
+                     qPrintable(notice(game)->text()));
+        drainDatabase();
+        QCOMPARE(rowTexts(game.quiz()), QStringList());
+        platform::files::failWriteStepForTesting(std::nullopt);
+        game.back();
+        game.startSingle();
+        QTRY_VERIFY(!rowTexts(game.quiz()).isEmpty());
+        QTRY_VERIFY(!notice(game)->text().contains(u"The questions could not be set up"_s));
+    }
+
     // A preferences file that cannot be read this run: the game plays, and says that nothing is saved over it.
     void unreadablePreferencesAreSaidInTheWindow()
     {
