@@ -284,6 +284,7 @@ int main(int argc, char **argv)
     sqlite3 *raw = nullptr;
     // Opened as the game opens its own: read and write, used by one thread at a time.
     check(sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), raw, "open");
+    check(sqlite3_exec(raw, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr), raw, "synchronous");
     // Opened as a plain program opens a database: default flags, default settings.
     sqlite3 *plain = nullptr;
     check(sqlite3_open(file.constData(), &plain), plain, "open");
@@ -383,13 +384,15 @@ int main(int argc, char **argv)
             return qint64(1);
         };
     };
+    // The game commits an answer with synchronous=EXTRA (the folder is synced after the journal goes), the plain
+    // connection with SQLite's default FULL: the plain ratio is what the durable commit costs per answer.
     compare(
         "markAsCompleted", 31,
         [&nextId] {
             testsupport::awaitTask(DbHelper::markAsCompleted(nextId++));
             return true;
         },
-        std::function<qint64()>(markRaw(raw)), std::function<qint64()>(markRaw(plain)), 1.5);
+        std::function<qint64()>(markRaw(raw)), std::function<qint64()>(markRaw(plain)), 2.5);
 
     sqlite3_close_v2(plain);
     sqlite3_close_v2(raw);

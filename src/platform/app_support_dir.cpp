@@ -2,6 +2,7 @@
 
 #include "platform/background.h"
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "product_info.h"
 
 #include <QCoreApplication>
@@ -167,8 +168,16 @@ AppSupportLookup appSupportDirectoryJob()
     return [lookup = lookupOverride()] {
         const QString path = lookup ? lookup() : nativeAppSupportPath();
         // Looked at every time, so a folder removed meanwhile is made again; one look when it stands.
-        if (path.isEmpty() || (!QFileInfo(path).isDir() && !QDir().mkpath(path)))
-            throw PlatformError(QStringLiteral("Cannot create the application-support directory \"%1\"").arg(path));
+        if (path.isEmpty())
+            throw PlatformError(QStringLiteral("Cannot create the application-support directory \"\""));
+        if (!QFileInfo(path).isDir()) {
+            try {
+                files::createDirectoriesNow(path);
+            } catch (const PlatformError &error) {
+                throw PlatformError(QStringLiteral("Cannot create the application-support directory \"%1\": %2")
+                                        .arg(path, error.text()));
+            }
+        }
         return path;
     };
 }

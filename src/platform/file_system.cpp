@@ -23,10 +23,7 @@ QCoro::Task<bool> exists(const QString &path)
 
 QCoro::Task<void> createDirectories(const QString &path)
 {
-    auto job = [path] {
-        if (!QDir().mkpath(path))
-            throw PlatformError(QStringLiteral("Cannot create the directory \"%1\"").arg(path));
-    };
+    auto job = [path] { createDirectoriesNow(path); };
     co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
@@ -44,7 +41,7 @@ QCoro::Task<std::optional<QByteArray>> readSmallFile(const QString &path)
 QCoro::Task<void> writeWholeFile(const QString &path, const QByteArray &bytes)
 {
     auto job = [path, bytes] {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        createDirectoriesNow(QFileInfo(path).absolutePath());
         writeWholeFileNow(path, bytes);
     };
     co_await runInBackground(fileWorkPool(), std::move(job));
@@ -127,6 +124,25 @@ QString asideName(const QString &path)
 }
 
 } // namespace
+
+void createDirectoriesNow(const QString &path)
+{
+    QStringList missing;
+    for (QString level = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(level);) {
+        missing.prepend(level);
+        const QString above = QFileInfo(level).path();
+        if (above == level)
+            break;
+        level = above;
+    }
+    for (const QString &level : std::as_const(missing)) {
+        if (!QDir().mkdir(level) && !QFileInfo(level).isDir())
+            throw PlatformError(QStringLiteral("Cannot create the directory \"%1\"").arg(shown(level)));
+        syncFolderOf(level);
+    }
+    if (!QFileInfo(path).isDir())
+        throw PlatformError(QStringLiteral("Cannot create the directory \"%1\"").arg(shown(path)));
+}
 
 void writeWholeFileNow(const QString &path, const QByteArray &bytes)
 {

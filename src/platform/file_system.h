@@ -12,8 +12,13 @@ namespace platform::files {
 
 QCoro::Task<bool> exists(const QString &path);
 
-// Succeeds when the directory exists already.
+// createDirectoriesNow, run on the file work pool.
 QCoro::Task<void> createDirectories(const QString &path);
+
+// Creates the directory and every missing one above it; each directory made is synced into its parent, so that
+// a power cut after the first run cannot lose the folder with everything in it. Succeeds when the directory
+// exists already; throws when a level cannot be made or synced. Runs where it is called.
+void createDirectoriesNow(const QString &path);
 
 // The whole content of a small file, or none when it is missing or cannot be read.
 QCoro::Task<std::optional<QByteArray>> readSmallFile(const QString &path);

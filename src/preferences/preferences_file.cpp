@@ -99,9 +99,7 @@ QString PreferencesFile::save(const QJsonObject &entries, bool keepCopyFirst)
         }
         _unusableFileInPlace = false;
     }
-    if (!QDir().mkpath(_directory))
-        throw platform::PlatformError(
-            QStringLiteral("Cannot create the directory \"%1\"").arg(QDir::toNativeSeparators(_directory)));
+    platform::files::createDirectoriesNow(_directory);
 
     platform::files::writeWholeFileNow(_path, serializeContent(entries, _othersEntries));
     return notice;

@@ -93,6 +93,26 @@ private Q_SLOTS:
         QCOMPARE(entries(), QStringList{u"target.json"_s});
     }
 
+    // Every folder the game makes is synced into its parent: when that sync fails, so does the making; a folder
+    // that stands already needs no sync.
+    void aNewFolderIsSyncedIntoItsParent()
+    {
+        const QString nested = _dir->filePath(u"company/product"_s);
+        platform::files::failWriteStepForTesting(WriteStep::SyncDirectory);
+        try {
+            platform::files::createDirectoriesNow(nested);
+            QFAIL("a folder whose parent could not be synced counted as made");
+        } catch (const platform::PlatformError &error) {
+            QVERIFY2(error.text().startsWith(u"Cannot sync the folder"_s), qPrintable(error.text()));
+        }
+        platform::files::createDirectoriesNow(_dir->path());
+        platform::files::failWriteStepForTesting(std::nullopt);
+        platform::files::createDirectoriesNow(nested);
+        QVERIFY(QFileInfo(nested).isDir());
+        write(target(), "a file, not a folder");
+        QVERIFY_THROWS_EXCEPTION(platform::PlatformError, platform::files::createDirectoriesNow(target() + u"/x"_s));
+    }
+
     void aShortWriteOnAFullDiskLeavesTheOldFile()
     {
 #ifndef Q_OS_UNIX

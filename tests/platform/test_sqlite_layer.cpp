@@ -75,6 +75,16 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).value(u"v"), SqlValue(qint64(7)));
     }
 
+    // A commit syncs the folder once the journal is gone (EXTRA, 3), so a power cut cannot bring the journal
+    // back and roll a stored answer back.
+    void aCommitIsDurableWithItsFolder()
+    {
+        Connection *db = openFresh();
+        const ResultSet rows = awaitTask(db->select(QStringLiteral("PRAGMA synchronous")));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).value(u"synchronous"), SqlValue(qint64(3)));
+    }
+
     void rowValueKeepsTheStorageClass_data()
     {
         QTest::addColumn<SqlValue>("stored");

@@ -1,6 +1,8 @@
 #include "platform/sqlite/connection_registry.h"
 
 #include "platform/background.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
 #include "platform/sqlite/database.h"
 #include "platform/sqlite/leftover_journal.h"
 #include "platform/sqlite/statement.h"
@@ -81,9 +83,10 @@ Connection *openNow(const QString &key)
     if (key.isEmpty())
         throw DatabaseError(SQLITE_CANTOPEN, QStringLiteral("No database path was given"));
     const QString directory = QFileInfo(key).absolutePath();
-    if (!QDir().mkpath(directory)) {
-        throw DatabaseError(SQLITE_CANTOPEN,
-                            QStringLiteral("Cannot create the directory \"%1\" for the database").arg(directory));
+    try {
+        platform::files::createDirectoriesNow(directory);
+    } catch (const PlatformError &error) {
+        throw DatabaseError(SQLITE_CANTOPEN, error.text() + QStringLiteral(" for the database"));
     }
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(detail::nativeName(key).constData(), &db,
@@ -98,6 +101,10 @@ Connection *openNow(const QString &key)
     detail::traceIfTesting(db);
     // A second copy of the game may hold the file for a moment: wait a little instead of failing at once.
     sqlite3_busy_timeout(db, 2000);
+    // A commit in the rollback journal's mode removes the journal; EXTRA also syncs the folder after that, so a
+    // power cut right after an answer was stored cannot bring the journal back and roll the answer back. A
+    // setting of the connection, not of the file.
+    sqlite3_exec(db, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
     detail::removeLeftoverJournal(db, key);
     auto *connection = new Connection(key, db);
     detail::workerConnections().insert(key, connection);
