@@ -36,9 +36,10 @@ QLabel *aboutLine(const QString &text, bool selectable, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     if (selectable) {
+        // Reached with Tab too, then selected with Shift and the arrows (or Ctrl+A) and copied with Ctrl+C.
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         label->setCursor(Qt::IBeamCursor);
-        label->setFocusPolicy(Qt::ClickFocus);
+        label->setFocusPolicy(Qt::StrongFocus);
     }
     return label;
 }

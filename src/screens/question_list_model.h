@@ -46,8 +46,9 @@ private:
     QList<qsizetype> _hiddenRows;
 };
 
-// Draws a row on one line: its grey band, the selection and focus of the style, and the question elided at
-// the right edge. Every row has the same height, so the view needs no per-row measuring.
+// Draws a row on one line: its grey band, the selection (quieter while the list has no focus), a focus ring
+// that stands out from either band, and the question elided at the right edge. Every row has the same height, so the
+// view needs no per-row measuring.
 class QuestionRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -56,6 +57,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The ring drawn around the current row while the list has the focus.
+    static QColor focusRingColour(bool onChosenRow);
 };
 
 // The question list: a row opens on a single click, or with Enter from the keyboard, once per gesture.
@@ -71,4 +75,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    // The chosen row changes its colour with the focus.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 };

@@ -71,6 +71,7 @@ public:
     QCoro::Task<void> _loadData()
     {
         auto self = keepAlive();
+        const quint64 answersBefore = _answersCounted;
         PreferencesStore *store = co_await PreferencesStore::obtain();
         try {
             const QuestionList questions = co_await DbHelper::getQuestions();
@@ -92,7 +93,7 @@ public:
             setState([&] {
                 if (storedScore)
                     _singleScore = *storedScore;
-                _replaceQuestions(questions);
+                _replaceQuestions(questions, answersBefore);
             });
         } catch (...) {
             platform::console::writeLine(QStringLiteral("Error loading data: ") +
@@ -133,15 +134,17 @@ public:
             platform::startDetached(_loadData());
             co_return;
         }
+        const quint64 answersBefore = _answersCounted;
         const QuestionList found = co_await DbHelper::searchQuestions(text);
-        setState([&] { _replaceQuestions(found); });
+        setState([&] { _replaceQuestions(found, answersBefore); });
     }
 
     QCoro::Task<void> _randomizeQuestions()
     {
         auto self = keepAlive();
+        const quint64 answersBefore = _answersCounted;
         const QuestionList shuffled = co_await DbHelper::getRandomizedQuestions();
-        setState([&] { _replaceQuestions(shuffled); });
+        setState([&] { _replaceQuestions(shuffled, answersBefore); });
     }
 
     // A new callback for each question screen; it keeps this state for the steps it starts. The row it was
@@ -150,17 +153,25 @@ public:
     AnswerCallback _answerCallback(qint64 id, qsizetype resultRow)
     {
         return [self = keepAlive(), id, resultRow, generation = _questionsGeneration](bool correct) {
-            if (correct)
+            if (correct) {
+                self->_answeredSince.append({++self->_answersCounted, id});
+                // A result of a query that began more answers ago than this is long replaced.
+                while (self->_answeredSince.size() > 64)
+                    self->_answeredSince.removeFirst();
                 self->_dropAnswered(id, generation == self->_questionsGeneration ? resultRow : -1);
+            }
             platform::startDetached(self->_updateScore(correct));
             platform::startDetached(self->_loadData());
         };
     }
 
     QuestionList _questions;
-    quint64 _questionsGeneration = 0; // counts the results assigned to _questions
-    QList<qsizetype> _answeredRows;   // rows of _questions answered right since it came, ascending
-    quint64 _listVersion = 0;         // counts the changes of what the list shows
+    quint64 _questionsGeneration = 0;                 // counts the results assigned to _questions
+    QList<qsizetype> _answeredRows;                   // rows of _questions answered right since it came, ascending
+    quint64 _listVersion = 0;                         // counts the changes of what the list shows
+    quint64 _answersCounted = 0;                      // the right answers reported to this screen so far
+    quint64 _shownAnswers = 0;                        // how many of them the result shown now was queried after
+    QList<std::pair<quint64, qint64>> _answeredSince; // the latest right answers: their number and question id
     QString _searchController;
     qint64 _player1Score = 0;
     qint64 _player2Score = 0;
@@ -168,12 +179,29 @@ public:
     qint64 _currentPlayer = 1;
 
 private:
-    void _replaceQuestions(const QuestionList &questions)
+    // A result whose query began before a right answer still lists that question: its row stays hidden, as it
+    // was in the list before.
+    void _replaceQuestions(const QuestionList &questions, quint64 answersBefore)
     {
         _questions = questions;
         _answeredRows.clear();
         ++_questionsGeneration;
         ++_listVersion;
+        _shownAnswers = answersBefore;
+        for (const auto &[number, id] : std::as_const(_answeredSince))
+            if (number > answersBefore)
+                _hideFirstRowOf(id);
+    }
+
+    void _hideFirstRowOf(qint64 id)
+    {
+        for (qsizetype row = 0; row < _questions.size(); ++row) {
+            if (!_answeredRows.contains(row) && _questions.at(row).integer(u"id") == id) {
+                _answeredRows.insert(
+                    std::lower_bound(_answeredRows.begin(), _answeredRows.end(), row) - _answeredRows.begin(), row);
+                return;
+            }
+        }
     }
 
     // The row of the answered question leaves the list: the one it was opened from when that result still
@@ -298,7 +326,7 @@ void QuizScreen::rebuild()
         if (_returnRow >= 0 && _model->rowCount() > 0)
             _list->setCurrentIndex(_model->index(qMin(_returnRow, _model->rowCount() - 1)));
         // Kept until both the focus has come back and the reload has arrived, whichever is last.
-        if (_returnRow >= 0 && _returnResult != s._questionsGeneration && _returnFocused)
+        if (_returnRow >= 0 && _returnFocused && _returnSettled())
             _returnRow = -1;
     }
 }
@@ -354,14 +382,21 @@ void QuizScreen::_fitHeader()
         ui::announce(_scoreLine, scoreSpoken);
 }
 
+// No right answer since the row was opened (so no reload is coming for it), or a result queried after that
+// answer shows already.
+bool QuizScreen::_returnSettled() const
+{
+    return _state->_answersCounted == _returnAnswers || _state->_shownAnswers > _returnAnswers;
+}
+
 QWidget *QuizScreen::focusTarget() const
 {
     // Back from a question, the focus returns to the list; on the first showing, the search field.
     if (_returnRow >= 0 && _model->rowCount() > 0) {
         _list->setCurrentIndex(_model->index(qMin(_returnRow, _model->rowCount() - 1)));
         _returnFocused = true;
-        if (_returnResult != _state->_questionsGeneration)
-            _returnRow = -1; // the reload is in already
+        if (_returnSettled())
+            _returnRow = -1; // the reload is in already, or none is coming
         return _list;
     }
     return _searchField;
@@ -381,7 +416,7 @@ void QuizScreen::_openQuestion(int row)
     if (!question || !stack)
         return;
     _returnRow = row;
-    _returnResult = _state->_questionsGeneration;
+    _returnAnswers = _state->_answersCounted;
     _returnFocused = false;
     // A single-player point is recorded on the disk before its question is stored as completed.
     BeforeStoring recordPoint;

@@ -55,8 +55,9 @@ private:
     QPushButton *_randomizeButton = nullptr;
     QuestionListModel *_model = nullptr;
     QuestionListView *_list = nullptr;
-    quint64 _shownList = 0;              // which version of the state's list the list shows
+    quint64 _shownList = 0; // which version of the state's list the list shows
+    bool _returnSettled() const;
     mutable int _returnRow = -1;         // the row of the question opened last, until the list shows again
-    mutable quint64 _returnResult = 0;   // which result of the state that row belongs to
+    mutable quint64 _returnAnswers = 0;  // how many answers the state had counted when that row was opened
     mutable bool _returnFocused = false; // the focus has come back to the list for that row
 };

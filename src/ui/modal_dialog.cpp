@@ -35,6 +35,9 @@ protected:
         painter.setPen(palette().color(QPalette::Mid));
         painter.setBrush(theme::colour(theme::Role::DialogCard));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        // The card holds the focus until the player picks a control: the ring says where it is.
+        if (hasFocus())
+            theme::paintFocusRing(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 10);
     }
 };
 

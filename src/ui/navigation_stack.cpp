@@ -4,6 +4,7 @@
 #include "ui/screen.h"
 #include "ui/title_bar.h"
 
+#include <QApplication>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -28,12 +29,21 @@ void NavigationStack::push(Screen *screen)
     column->addWidget(bar);
     column->addWidget(screen, 1);
 
+    // A screen opened from a title-bar action (the gear) gives the focus back to it when it closes.
+    if (!_pages.isEmpty()) {
+        QWidget *focused = QApplication::focusWidget();
+        TitleBar *below = _pages.last().titleBar;
+        if (focused && below && below->isAncestorOf(focused) && focused != below->backButton())
+            _pages.last().opener = focused;
+    }
+    _releaseFocus();
+
     const QPointer<Screen> guarded(screen);
     connect(bar, &TitleBar::backRequested, this, [this, guarded] { close(guarded); });
     if (!_pages.isEmpty())
         _addBackKeys(page, guarded);
 
-    _pages.append({page, guarded, bar});
+    _pages.append({page, guarded, bar, {}});
     _layout->addWidget(page);
     _showTop();
 }
@@ -47,6 +57,7 @@ void NavigationStack::close(const QPointer<Screen> &screen)
             continue;
         QPointer<QWidget> page = _pages[i].page;
         _pages.removeAt(i);
+        _releaseFocus();
         if (page) {
             _layout->removeWidget(page);
             page->hide();
@@ -98,15 +109,28 @@ void NavigationStack::_addBackKeys(QWidget *page, const QPointer<Screen> &screen
     }
 }
 
+// Before a page is hidden the focus leaves it without going anywhere: Qt would hand it to the next focusable
+// widget (the back control of the new screen, or a field), and a screen reader would start reading that one
+// before the focus reaches its target.
+void NavigationStack::_releaseFocus()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        focused->clearFocus();
+}
+
 void NavigationStack::_showTop()
 {
     if (_pages.isEmpty())
         return;
-    const Page &top = _pages.last();
+    Page &top = _pages.last();
     _layout->setCurrentWidget(top.page);
-    // Qt would hand the focus to the next focusable widget, which can be a field of the new screen: the
-    // screen names the control that takes it.
+    // The screen names the control that takes the focus, unless a title-bar action of its own opened the
+    // screen that has just closed.
     QWidget *target = top.screen ? top.screen->focusTarget() : nullptr;
+    if (top.opener && top.opener->isVisible() && top.opener->isEnabled())
+        target = top.opener;
+    top.opener = nullptr;
     if (!target && top.titleBar)
         target = top.titleBar->backButton();
     (target ? target : top.page.data())->setFocus(Qt::OtherFocusReason);

@@ -44,8 +44,10 @@ private:
         QPointer<QWidget> page;
         QPointer<Screen> screen;
         TitleBar *titleBar;
+        QPointer<QWidget> opener; // the title-bar action that opened the screen above, which takes the focus back
     };
     void _showTop();
+    void _releaseFocus();
     void _addBackKeys(QWidget *page, const QPointer<Screen> &screen);
 
     QStackedLayout *_layout;

@@ -1,5 +1,7 @@
 #include "ui/outlined_field.h"
 
+#include "ui/theme.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -46,7 +48,7 @@ OutlinedField::OutlinedField(const QString &label, QWidget *parent)
     QFont small = _label->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     _label->setFont(small);
-    _label->setForegroundRole(QPalette::PlaceholderText);
+    theme::setTextRole(_label, theme::Role::SecondaryText);
     _edit->setAccessibleName(label);
     column->addWidget(_label);
     column->addWidget(_edit);

@@ -134,6 +134,10 @@ QColor colour(Role role, bool dark)
         return QColor(0, 0, 0, 128);
     case Role::HoverWash:
         return dark ? QColor(0x4c, 0x8b, 0xf5, 0x18) : QColor(0x30, 0x8c, 0xc6, 0x18);
+    case Role::SelectionInactive:
+        return dark ? QColor(0x3a, 0x44, 0x52) : QColor(0xc5, 0xd5, 0xea);
+    case Role::ListFocusRing:
+        return dark ? QColor(0xe8, 0xea, 0xed) : QColor(0x15, 0x65, 0xc0);
     case Role::RowBandEven:
         return QColor::fromRgbF(169 / 255.f, 169 / 255.f, 169 / 255.f, 0.5f);
     case Role::RowBandOdd:

@@ -41,7 +41,10 @@ enum class Role
     HoverWash,         // the wash over a hovered switch row
     RowBandEven,       // the grey band of question rows at even positions (the first is 0)
     RowBandOdd,        // the grey band of question rows at odd positions
-    Selection,         // a chosen question row; its text is RaisedText
+    Selection,         // a chosen question row while the list has the focus; its text is RaisedText
+    SelectionInactive, // a chosen question row while the focus is elsewhere; its text is the palette's Text
+    ListFocusRing,     // the ring around the current question row while the list has the focus (3:1 or more
+                       // against both row bands; on a chosen row the ring is RaisedText)
 };
 
 QColor colour(Role role, bool dark);

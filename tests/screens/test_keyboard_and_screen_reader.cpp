@@ -4,6 +4,7 @@
 #include "screens/settings_screen.h"
 #include "support/game_fixture.h"
 #include "support/test_main.h"
+#include "support/worker_hold.h"
 #include "ui/live_region.h"
 #include "ui/switch_row.h"
 
@@ -240,6 +241,27 @@ private Q_SLOTS:
         _game->answerRight(QStringLiteral("8"));
         QTRY_COMPARE(rowTexts(_game->quiz()).size(), 1);
         QTRY_COMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(QApplication::focusWidget(), list);
+    }
+
+    // The reload that follows one answer can arrive while the next question is already open: the focus still
+    // comes back to the row that stands where the next answered one stood, once that answer's own reload is in.
+    void theFocusReturnsRightWhenAReloadArrivesUnderTheNextQuestion()
+    {
+        _game->startSingle();
+        QTRY_COMPARE(rowTexts(_game->quiz()), smallBankOpen);
+        _game->openRow(1, smallBankOpen.at(1));
+        _game->answerRight(QStringLiteral("Mars"));
+        std::optional<testsupport::WorkerHold> hold(std::in_place); // the first reload waits here
+        QListView *list = questionList(_game->quiz());
+        QCOMPARE(rowTexts(_game->quiz()).size(), 2);
+        _game->openRow(1, smallBankOpen.at(2));
+        hold.reset(); // the first reload arrives under the second question
+        drainDatabase();
+        _game->answerRight(QStringLiteral("8"));
+        QTRY_COMPARE(rowTexts(_game->quiz()), QStringList{smallBankOpen.at(0)});
+        drainDatabase();
+        QCOMPARE(list->currentIndex().row(), 0);
         QCOMPARE(QApplication::focusWidget(), list);
     }
 

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 using namespace gametest;
@@ -323,6 +324,58 @@ private Q_SLOTS:
         } else {
             QCOMPARE(bankfixture::readFile(window.dir().filePath(u"preferences.json"_s)), original);
         }
+    }
+
+    // With the focus in the list, the current row shows a ring that stands out from what lies beside it (3:1 or
+    // more), on either band, chosen or not, in both looks; once the focus leaves, the chosen row turns to the
+    // quieter colour, so that it never looks like the control that has the focus.
+    void theCurrentRowShowsAFocusRing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("chosen");
+        for (const bool dark : {false, true})
+            for (const int row : {0, 1})
+                for (const bool chosen : {false, true})
+                    QTest::addRow("%s, row %d%s", dark ? "dark" : "light", row, chosen ? ", chosen" : "")
+                        << dark << row << chosen;
+    }
+    void theCurrentRowShowsAFocusRing()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, row);
+        QFETCH(bool, chosen);
+        ui::theme::apply(dark);
+        const auto light = qScopeGuard([] { ui::theme::apply(false); });
+        StackWindow window;
+        window.writeBank(smallBank);
+        auto *quiz = window.push(new QuizScreen(u"single"_s, {}, {}, {}));
+        QTRY_COMPARE(rowTexts(quiz), smallBankOpen);
+        QListView *list = questionList(quiz);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        const QModelIndex index = list->model()->index(row, 0);
+        list->selectionModel()->setCurrentIndex(index, chosen ? QItemSelectionModel::ClearAndSelect
+                                                              : QItemSelectionModel::Clear);
+        const QRect rect = list->visualRect(index);
+        const int x = rect.right() - 12; // right of the text
+        const auto pixel = [&](int y) { return list->viewport()->grab().toImage().pixelColor(x, y); };
+        const QColor ring = pixel(rect.top() + 1);
+        const QColor inside = pixel(rect.top() + 6);
+        QVERIFY2(ui::theme::contrastRatio(ring, inside) >= 3.0,
+                 qPrintable(u"%1 on %2"_s.arg(ring.name(), inside.name())));
+        if (!chosen) {
+            // Against the other band too, which it borders.
+            const QColor neighbour = pixel(row == 0 ? rect.bottom() + 6 : rect.top() - 6);
+            QVERIFY2(ui::theme::contrastRatio(ring, neighbour) >= 3.0,
+                     qPrintable(u"%1 on %2"_s.arg(ring.name(), neighbour.name())));
+            return;
+        }
+        QCOMPARE(inside, ui::theme::colour(ui::theme::Role::Selection));
+        child<QLineEdit>(quiz, u"searchField"_s)->setFocus();
+        QTRY_VERIFY(!list->hasFocus());
+        QTRY_COMPARE(pixel(rect.top() + 6), ui::theme::colour(ui::theme::Role::SelectionInactive));
+        QCOMPARE(pixel(rect.top() + 1), pixel(rect.top() + 6)); // no ring without the focus
     }
 
     void enterInTheSearchFieldStartsNoSearch()

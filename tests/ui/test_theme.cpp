@@ -1,7 +1,9 @@
 #include "support/test_main.h"
+#include "ui/outlined_field.h"
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -83,6 +85,7 @@ private Q_SLOTS:
             row("question row, even", palette(QPalette::Text), palette(QPalette::Base), role(Role::RowBandEven));
             row("question row, odd", palette(QPalette::Text), palette(QPalette::Base), role(Role::RowBandOdd));
             row("chosen question row", role(Role::RaisedText), role(Role::Selection));
+            row("chosen question row, list not focused", palette(QPalette::Text), role(Role::SelectionInactive));
         }
     }
     void everyTextMeetsTheContrastTarget()
@@ -110,6 +113,30 @@ private Q_SLOTS:
         QCOMPARE(ui::theme::contrastRatio(Qt::white, Qt::white), 1.0);
         QCOMPARE(qRound(ui::theme::contrastRatio(QColor(0x21, 0x96, 0xf3), QColor(0xef, 0xef, 0xef)) * 100),
                  2.72 * 100);
+    }
+
+    // A field's caption is drawn in the colour its palette gives its text, on the window behind it: that pair
+    // reads at 4.5:1 or more in both looks.
+    void theFieldCaptionIsDrawnReadably_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theFieldCaptionIsDrawnReadably()
+    {
+        QFETCH(bool, dark);
+        ui::theme::apply(dark);
+        QWidget window;
+        ui::OutlinedField field(QStringLiteral("Search Question"), &window);
+        window.show();
+        const auto *caption = field.findChild<QLabel *>();
+        QVERIFY(caption);
+        const QColor ink = caption->palette().color(caption->foregroundRole());
+        const QColor behind = window.palette().color(QPalette::Window);
+        const double ratio = ui::theme::contrastRatio(ink, behind);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3").arg(ink.name(), behind.name()).arg(ratio)));
+        ui::theme::apply(false);
     }
 
     // The light theme is Fusion's standard palette, unchanged: role by role the one a fresh Fusion style gives,
