@@ -251,7 +251,13 @@ void QuestionScreen::rebuild()
                            message == correctMessage() ? ui::theme::Role::Correct : ui::theme::Role::Incorrect);
     const QString shownMessage = shown_text::shortened(message); // it ends in the stored answer
     _verdictLine->setText(shownMessage);
-    // Each check is announced, the same verdict again too.
-    ui::announce(_verdictLine, shownMessage);
+    // Each check is announced, the same verdict again too; but "Correct!" would live here only for the moment
+    // the answer takes to be stored, so the quiz screen says it once this screen has closed. Only a right answer
+    // that could not be stored, and so stays here, is said here.
+    _verdictLine->setAccessibleName(shownMessage);
+    if (message != correctMessage())
+        ui::announce(_verdictLine, shownMessage);
+    else if (_state->_notSaved)
+        ui::announce(_verdictLine, shownMessage + u'\n' + notSavedMessage());
     _notSavedLine->setVisible(_state->_notSaved);
 }

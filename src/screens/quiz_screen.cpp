@@ -154,6 +154,8 @@ public:
     {
         return [self = keepAlive(), id, resultRow, generation = _questionsGeneration](bool correct) {
             if (correct) {
+                if (auto *quiz = static_cast<QuizScreen *>(self->screen()))
+                    ui::announce(quiz->_rightAnswerLine, QuestionScreen::tr("Correct!"));
                 self->_answeredSince.append({++self->_answersCounted, id});
                 // A result of a query that began more answers ago than this is long replaced.
                 while (self->_answeredSince.size() > 64)
@@ -242,6 +244,12 @@ QuizScreen::QuizScreen(QString mode_, std::optional<QString> player1, std::optio
     settings->setObjectName(QStringLiteral("settingsButton"));
     connect(settings, &QAbstractButton::clicked, this, &QuizScreen::_openSettings);
     addTitleAction(settings);
+
+    // Made first, so that it is heard before the score when the screen shows again.
+    _rightAnswerLine = new QLabel(this);
+    _rightAnswerLine->setObjectName(QStringLiteral("rightAnswerLine"));
+    _rightAnswerLine->setFixedSize(0, 0);
+    ui::makeLiveRegion(_rightAnswerLine);
 
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("scoreHeader"));

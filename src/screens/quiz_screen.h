@@ -48,6 +48,9 @@ private:
     void _fitHeader();
 
     std::shared_ptr<QuizScreenState> _state;
+    // Heard, never seen: "Correct!" once the question screen has closed, which a screen reader would not have
+    // had time to read there.
+    QLabel *_rightAnswerLine = nullptr;
     QLabel *_scoreLine = nullptr;
     QLabel *_turnLine = nullptr; // VS mode only
     QLineEdit *_searchField = nullptr;

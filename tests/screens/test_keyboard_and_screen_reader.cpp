@@ -287,8 +287,12 @@ private Q_SLOTS:
         _game->answerRight(QStringLiteral("Paris"));
         QTRY_COMPARE(QAccessible::queryAccessibleInterface(score)->text(QAccessible::Name), QStringLiteral("Score: 1"));
         drainDatabase();
+        // "Correct!" is said once, by the quiz screen as it shows again (the question screen closes at once),
+        // and then the new score.
+        QWidget *rightAnswer = child<QWidget>(_game->quiz(), QStringLiteral("rightAnswerLine"));
         QCOMPARE(ui::takeAnnouncementsForTesting(),
-                 (Announced{{verdict, QStringLiteral("Correct!")}, {score, QStringLiteral("Score: 1")}}));
+                 (Announced{{rightAnswer, QStringLiteral("Correct!")}, {score, QStringLiteral("Score: 1")}}));
+        QCOMPARE(QAccessible::queryAccessibleInterface(rightAnswer)->role(), QAccessible::AlertMessage);
     }
 
     // A very long name is cut in the header, never the other player's name or either score.
