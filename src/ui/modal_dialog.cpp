@@ -16,11 +16,21 @@
 #include "ui/theme.h"
 
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace ui {
 
 namespace {
+// The control a closed card gives the focus back to, until it has it or another card has taken it over.
+QPointer<QWidget> &focusAwaitingReturn()
+{
+    static QPointer<QWidget> control;
+    return control;
+}
+
 // The dialog's card: rounded, lifted a shade above the window in either theme, with a hairline edge.
 class DialogCard : public QFrame
 {
@@ -138,8 +148,15 @@ ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content
     window->installEventFilter(this);
 
     // Everything behind the card is inert while it is up: a disabled widget takes no click, no key and no
-    // screen reader's action, and cannot take the focus from the card.
+    // screen reader's action, and cannot take the focus from the card. The focus leaves for the card without
+    // stopping anywhere on the way (Qt would pass it on from a control as it is disabled). A card that follows
+    // another at once (the second name prompt) gives the focus back where the first one would have.
     _returnFocus = QApplication::focusWidget();
+    if (!_returnFocus)
+        _returnFocus = focusAwaitingReturn();
+    focusAwaitingReturn() = nullptr;
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     for (QObject *child : window->children()) {
         auto *behind = qobject_cast<QWidget *>(child);
         if (!behind || behind == this || behind->isWindow() || !behind->isEnabled())
@@ -177,6 +194,8 @@ void ModalDialog::finish(const std::optional<QString> &result)
     _finished = true;
     _result.addResult(result);
     _result.finish();
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     hide();
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
@@ -190,8 +209,14 @@ void ModalDialog::_restoreBehind()
         if (behind)
             behind->setEnabled(true);
     _madeInert.clear();
-    if (_returnFocus && _returnFocus->isVisible() && _returnFocus->isEnabled())
-        _returnFocus->setFocus(Qt::OtherFocusReason);
+    // Given back once the step that awaited this card has gone on: when it opens another card at once, the
+    // focus goes straight to that one instead of passing the control behind.
+    focusAwaitingReturn() = _returnFocus;
+    QTimer::singleShot(0, qApp, [] {
+        const QPointer<QWidget> target = std::exchange(focusAwaitingReturn(), nullptr);
+        if (target && !QApplication::focusWidget() && target->isVisible() && target->isEnabled())
+            target->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 bool ModalDialog::eventFilter(QObject *watched, QEvent *event)

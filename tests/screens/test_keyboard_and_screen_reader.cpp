@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 using namespace gametest;
 
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QTest::mouseClick(dialogButton(about, QStringLiteral("OK")), Qt::LeftButton);
         QTRY_VERIFY(!_game->dialog());
         QVERIFY(vs->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), titleAction(QStringLiteral("aboutButton")));
+        QTRY_COMPARE(QApplication::focusWidget(), titleAction(QStringLiteral("aboutButton")));
     }
 
     void aSecondCardIsNeverStacked()
@@ -220,6 +221,55 @@ private Q_SLOTS:
         QTRY_VERIFY(_game->dialog());
         press(dialogButton(_game->dialog(), QStringLiteral("OK")));
         QTRY_VERIFY(!_game->dialog());
+    }
+
+    // A screen reader hears the control that takes the focus, and nothing on the way: opening and closing
+    // screens, and one name prompt after the other, move the focus straight to its target.
+    void theFocusGoesStraightToItsTarget()
+    {
+        QList<QWidget *> landed;
+        const auto watch = connect(qApp, &QApplication::focusChanged, this, [&landed](QWidget *, QWidget *now) {
+            if (now)
+                landed.append(now);
+        });
+        const auto stop = qScopeGuard([&watch] { disconnect(watch); });
+        QTest::mouseClick(child<QPushButton>(_game->top(), QStringLiteral("singlePlayerButton")), Qt::LeftButton);
+        QTRY_COMPARE(rowTexts(_game->quiz()), smallBankOpen);
+        QCOMPARE(landed, QList<QWidget *>{child<QWidget>(_game->quiz(), QStringLiteral("searchField"))});
+        QListView *list = questionList(_game->quiz());
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        landed.clear();
+        pressKey(Qt::Key_Return);
+        QVERIFY(_game->question());
+        QCOMPARE(landed, QList<QWidget *>{child<QWidget>(_game->question(), QStringLiteral("questionText"))});
+        landed.clear();
+        pressKey(Qt::Key_Escape);
+        QCOMPARE(landed, QList<QWidget *>{questionList(_game->quiz())});
+        landed.clear();
+        QTest::mouseClick(titleAction(QStringLiteral("settingsButton")), Qt::LeftButton);
+        landed.clear();
+        pressKey(Qt::Key_Escape);
+        // Back from the settings, the focus is on the gear that opened them.
+        QCOMPARE(landed, QList<QWidget *>{titleAction(QStringLiteral("settingsButton"))});
+        pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!_game->quiz());
+
+        auto *vs = child<QPushButton>(_game->top(), QStringLiteral("vsButton"));
+        vs->setFocus();
+        landed.clear();
+        pressKey(Qt::Key_Space);
+        QTRY_VERIFY(_game->dialog());
+        ui::ModalDialog *first = _game->dialog();
+        QTest::mouseClick(dialogButton(first, QStringLiteral("OK")), Qt::LeftButton);
+        QTRY_VERIFY(_game->dialog() && _game->dialog() != first);
+        ui::ModalDialog *second = _game->dialog();
+        QTest::mouseClick(dialogButton(second, QStringLiteral("Cancel")), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), vs);
+        // The first card, the field clicked in it... never the button behind between the two cards.
+        QCOMPARE(landed.count(vs), 1);
+        QCOMPARE(landed.last(), vs);
+        QVERIFY(landed.contains(second->card()));
     }
 
     // After an answer the focus is back on the list, at the row that now stands where the answered one stood.
