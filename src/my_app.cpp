@@ -72,10 +72,13 @@ MyApp::MyApp(bool dark, QWidget *parent) : QMainWindow(parent), isDarkMode(dark)
     setObjectName(QStringLiteral("brainvaleWindow"));
     _state = std::make_shared<MyAppState>(this);
     _build();
-    setMinimumSize(360, 420);
-    // The first size fits the screen's free area, whatever its size and scale.
+    // The first size and the smallest one fit the screen's free area, whatever its size and scale (a laptop at
+    // 200 % leaves about 640 by 380); every screen works in that height.
+    // Room is left for the frame and the title bar that the window system adds around the window.
     const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, 920, 700);
-    resize(QSize(920, 700).boundedTo(free.size() * 9 / 10).expandedTo(minimumSize()).boundedTo(free.size()));
+    const QSize inside = (free.size() - QSize(16, 48)).expandedTo(QSize(200, 200));
+    setMinimumSize(QSize(360, 420).boundedTo(inside));
+    resize(QSize(920, 700).boundedTo(free.size() * 9 / 10).expandedTo(minimumSize()).boundedTo(inside));
 }
 
 MyApp::~MyApp() = default;

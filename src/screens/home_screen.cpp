@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,6 +30,24 @@ QPushButton *modeButton(const QString &text, const QString &name, QWidget *paren
     button->setFont(font);
     return button;
 }
+
+// The game's icon, 112 pixels high where there is room and smaller where there is not (a laptop at 200 %
+// leaves the home screen little more than its two buttons).
+class Logo : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return QSize(112, 112); }
+    QSize minimumSizeHint() const override { return QSize(32, 32); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const int side = qMin(qMin(width(), height()), 112);
+        QPainter painter(this);
+        ui::applicationIcon().paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+    }
+};
 
 QLabel *aboutLine(const QString &text, bool selectable, QWidget *parent)
 {
@@ -68,14 +87,13 @@ HomeScreen::HomeScreen(ToggleDarkMode toggle, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    auto *logo = new QLabel(this);
+    auto *logo = new Logo(this);
     logo->setObjectName(QStringLiteral("logo"));
-    logo->setPixmap(ui::applicationIcon().pixmap(QSize(112, 112), devicePixelRatioF()));
-    logo->setAlignment(Qt::AlignCenter);
     logo->setAccessibleName(tr("Brainvale logo"));
 
     column->addStretch(1);
-    column->addWidget(logo, 0, Qt::AlignHCenter);
+    logo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    column->addWidget(logo);
     column->addSpacing(20);
     column->addWidget(single, 0, Qt::AlignHCenter);
     column->addWidget(vs, 0, Qt::AlignHCenter);

@@ -3,6 +3,7 @@
 #include "db_helper.h"
 #include "platform/detached.h"
 #include "screens/answer_check.h"
+#include "screens/question_text.h"
 #include "screens/shown_text.h"
 #include "ui/buttons.h"
 #include "ui/live_region.h"
@@ -14,8 +15,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -121,23 +124,6 @@ private:
     std::shared_ptr<QuestionScreenState> _state;
 };
 
-// The question, where the keyboard focus lands when the screen opens: a screen reader reads it first, and
-// Enter there checks nothing.
-class QuestionText : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QLabel::paintEvent(event);
-        if (hasFocus()) {
-            QPainter painter(this);
-            ui::theme::paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 6);
-        }
-    }
-};
 } // namespace
 
 QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, AnswerCallback onAnswered_,
@@ -150,19 +136,7 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("questionContent"));
 
-    // Only a first part of a very long question: the label lays out all it holds on the UI thread.
-    const QString shownQuestion = shown_text::shortened(question);
-    _questionText = new QuestionText(shownQuestion, content);
-    _questionText->setFocusPolicy(Qt::StrongFocus);
-    _questionText->setObjectName(QStringLiteral("questionText"));
-    _questionText->setTextFormat(Qt::PlainText);
-    _questionText->setWordWrap(true);
-    _questionText->setAlignment(Qt::AlignCenter);
-    QFont large = _questionText->font();
-    large.setPixelSize(24);
-    large.setBold(true);
-    _questionText->setFont(large);
-    _questionText->setAccessibleName(shownQuestion);
+    _questionText = new QuestionText(question, content);
 
     auto *field = new ui::OutlinedField(tr("Your Answer"), content);
     _answerField = field->lineEdit();
@@ -207,7 +181,10 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     column->addStretch(1);
 
     // A long question scrolls instead of pushing the field out of the window.
+    // In a window too low for the whole column (a laptop at 200 %) the column scrolls, and a verdict is brought
+    // into view as it appears.
     auto *scroll = new QScrollArea(this);
+    _scroll = scroll;
     scroll->setObjectName(QStringLiteral("questionScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -260,4 +237,18 @@ void QuestionScreen::rebuild()
     else if (_state->_notSaved)
         ui::announce(_verdictLine, shownMessage + u'\n' + notSavedMessage());
     _notSavedLine->setVisible(_state->_notSaved);
+    if (!message.isEmpty())
+        QTimer::singleShot(
+            0, _verdictLine, [scroll = QPointer<QScrollArea>(_scroll), line = _verdictLine, notSaved = _notSavedLine] {
+                if (scroll)
+                    scroll->ensureWidgetVisible(notSaved->isVisible() ? static_cast<QWidget *>(notSaved) : line, 0, 8);
+            });
+}
+
+void QuestionScreen::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    // The question takes at most two fifths of the screen's height, so that the field and the button stay in
+    // sight below it however long it is.
+    _questionText->setMostHeight(qMax(_questionText->minimumSizeHint().height(), height() * 2 / 5));
 }

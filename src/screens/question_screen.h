@@ -10,6 +10,8 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QuestionText;
 class QuestionScreenState;
 
 // Where one question is answered: the question, the answer field, "Submit Answer" and the verdict. A
@@ -33,11 +35,15 @@ public:
     void rebuild() override;
     QWidget *focusTarget() const override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     friend class QuestionScreenState;
 
     std::shared_ptr<QuestionScreenState> _state;
-    QLabel *_questionText = nullptr;
+    QuestionText *_questionText = nullptr;
+    QScrollArea *_scroll = nullptr;
     QLineEdit *_answerField = nullptr;
     QPushButton *_submitButton = nullptr;
     QLabel *_verdictLine = nullptr;

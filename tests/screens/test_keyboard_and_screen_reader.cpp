@@ -278,7 +278,7 @@ private Q_SLOTS:
         _game->startSingle();
         QTRY_COMPARE(rowTexts(_game->quiz()), smallBankOpen);
         _game->openRow(1, smallBankOpen.at(1));
-        QCOMPARE(QApplication::focusWidget(), child<QLabel>(_game->question(), QStringLiteral("questionText")));
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(_game->question(), QStringLiteral("questionText")));
         _game->answerRight(QStringLiteral("Mars"));
         QListView *list = questionList(_game->quiz());
         QTRY_COMPARE(rowTexts(_game->quiz()).size(), 2);

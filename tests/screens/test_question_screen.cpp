@@ -2,8 +2,11 @@
 // keys and buttons that submit, the store and what happens around it.
 
 #include "db_helper.h"
+#include "screens/question_text.h"
 #include "support/game_fixture.h"
 #include "support/test_main.h"
+
+#include <QScrollBar>
 
 #include <QAccessible>
 
@@ -192,7 +195,7 @@ private Q_SLOTS:
             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
         } else if (gesture == u"Enter after the focus left") {
             // A click beside the content puts the focus back on the page.
-            QTest::mouseClick(child<QLabel>(screen, QStringLiteral("questionText")), Qt::LeftButton);
+            QTest::mouseClick(child<QuestionText>(screen, QStringLiteral("questionText"))->viewport(), Qt::LeftButton);
             QVERIFY(QApplication::focusWidget() != window.field());
             QVERIFY(QApplication::focusWidget() != window.submitButton());
             pressKey(Qt::Key_Return);
@@ -284,19 +287,25 @@ private Q_SLOTS:
         QCOMPARE(failures.failures(), QStringList());
     }
 
-    void aHugeQuestionOrAnswerShowsOnlyItsFirstPart()
+    // A question of five megabytes is there to read whole, scrolling, without holding the window (it is added a
+    // slice at a time), and the field and the button show below it from the start. Its name for a screen reader,
+    // and an answer that long in the verdict, are a first part.
+    void aHugeQuestionIsThereToReadWhole()
     {
-        // Five megabytes in one label would hold the window for half a minute.
         QuestionWindow window;
         const QString question = QStringLiteral("Which? ") + QString(5 * 1024 * 1024, u'q');
         const QString answer = QString(5 * 1024 * 1024, u'a');
         QuestionScreen *screen = window.open(question, answer);
-        auto *questionText = child<QLabel>(screen, QStringLiteral("questionText"));
-        QVERIFY(questionText->text().size() <= 4001);
-        QVERIFY(questionText->text().size() > 2000);
-        QVERIFY(question.startsWith(questionText->text().chopped(1)));
-        QVERIFY(questionText->text().endsWith(QChar(0x2026)));
-        QCOMPARE(QAccessible::queryAccessibleInterface(questionText)->text(QAccessible::Name), questionText->text());
+        auto *questionText = child<QuestionText>(screen, QStringLiteral("questionText"));
+        QVERIFY(!questionText->isComplete());
+        QTRY_VERIFY_WITH_TIMEOUT(questionText->isComplete(), 60000);
+        QCOMPARE(questionText->toPlainText().remove(u'\n'), question);
+        QVERIFY(questionText->verticalScrollBar()->maximum() > 0);
+        const QRect view = screen->rect();
+        for (QWidget *control : {static_cast<QWidget *>(window.field()), static_cast<QWidget *>(window.submitButton())})
+            QVERIFY(view.contains(QRect(control->mapTo(screen, QPoint()), control->size())));
+        const QString name = QAccessible::queryAccessibleInterface(questionText)->text(QAccessible::Name);
+        QVERIFY(name.size() <= 4001 && name.endsWith(QChar(0x2026)) && question.startsWith(name.chopped(1)));
 
         window.submit(QStringLiteral("no"));
         QLabel *verdict = window.verdict(screen);
@@ -311,7 +320,7 @@ private Q_SLOTS:
         QuestionWindow window;
         const QString question = QString(4000, u'q');
         QuestionScreen *screen = window.open(question, QStringLiteral("a"));
-        QCOMPARE(child<QLabel>(screen, QStringLiteral("questionText"))->text(), question);
+        QCOMPARE(child<QuestionText>(screen, QStringLiteral("questionText"))->toPlainText(), question);
     }
 
     void textIsShownPlainAndControlsAreNamed()
@@ -323,11 +332,11 @@ private Q_SLOTS:
         QCOMPARE(screen->title(), QStringLiteral("Answer Question"));
         // The title bar has its back control and nothing else.
         QCOMPARE(window.stack()->titleBarOf(screen)->findChildren<QAbstractButton *>().size(), 1);
-        auto *questionText = child<QLabel>(screen, QStringLiteral("questionText"));
-        QCOMPARE(questionText->text(), question);
-        QCOMPARE(questionText->textFormat(), Qt::PlainText);
+        auto *questionText = child<QuestionText>(screen, QStringLiteral("questionText"));
+        QCOMPARE(questionText->toPlainText(), question);
+        QVERIFY(questionText->isReadOnly());
         QVERIFY(questionText->font().bold());
-        QVERIFY(questionText->wordWrap());
+        QVERIFY(questionText->lineWrapMode() != QPlainTextEdit::NoWrap);
         QCOMPARE(window.submitButton()->text(), QStringLiteral("Submit Answer"));
         auto name = [](QWidget *widget) {
             return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);

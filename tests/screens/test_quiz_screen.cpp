@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScrollBar>
 
@@ -229,9 +230,10 @@ private Q_SLOTS:
         QCOMPARE(list->visualRect(model->index(0, 0)).height(), list->visualRect(model->index(1, 0)).height());
         QVERIFY(list->visualRect(model->index(0, 0)).width() <= list->viewport()->width());
         QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
-        // Opened, it shows a generous first part, wrapped.
-        window.openRow(0, longQuestion.left(4000) + QChar(0x2026));
-        QVERIFY(child<QLabel>(window.question(), QStringLiteral("questionText"))->wordWrap());
+        // Opened, it shows whole, wrapped.
+        window.openRow(0, longQuestion);
+        QVERIFY(child<QPlainTextEdit>(window.question(), QStringLiteral("questionText"))->lineWrapMode() !=
+                QPlainTextEdit::NoWrap);
     }
 
     void anAnsweredRowLeavesTheListBeforeTheReload_data()

@@ -10,6 +10,7 @@
 #include "platform/storage_health.h"
 #include "preferences/preferences_store.h"
 #include "screens/question_screen.h"
+#include "screens/question_text.h"
 #include "screens/quiz_screen.h"
 #include "support/bank_fixture.h"
 #include "support/dialog_finders.h"
@@ -70,10 +71,14 @@ T *child(const QWidget *root, const QString &name)
     return root ? root->findChild<T *>(name) : nullptr;
 }
 
+// The text of a label, or the question that the question screen's view holds, by its name.
 inline QString lineText(const QWidget *root, const QString &name)
 {
-    const auto *label = child<QLabel>(root, name);
-    return label ? label->text() : QStringLiteral("<no %1>").arg(name);
+    if (const auto *label = child<QLabel>(root, name))
+        return label->text();
+    if (const auto *view = child<QuestionText>(root, name))
+        return view->question();
+    return QStringLiteral("<no %1>").arg(name);
 }
 
 inline QListView *questionList(const QWidget *quiz)
