@@ -1,5 +1,5 @@
 // ui_block_bench: the longest time the UI thread is blocked while a quiz screen loads, scrolls, shuffles and
-// searches a large bank.
+// searches a large bank, and while a question of five megabytes opens.
 //
 // A bank of generated questions (1,000,000 by default; --rows N for another number) is written to a fresh
 // application-support directory. A quiz screen is then opened in a window, and a heartbeat timer on the UI
@@ -13,6 +13,8 @@
 //   build/release/bench/ui/ui_block_bench [--rows N]
 // Without a display it runs on the offscreen platform, which paints into memory like a real window.
 
+#include "screens/question_screen.h"
+#include "screens/question_text.h"
 #include "screens/quiz_screen.h"
 #include "support/event_wait.h"
 #include "support/generated_bank.h"
@@ -258,6 +260,33 @@ int main(int argc, char *argv[])
 
     std::printf("longest UI block overall: %.1f ms wall, %.1f ms on the CPU (target: at most 50 ms) -> %s\n", worst,
                 worstCpu, worst <= 50 && allDone ? "met" : "missed");
+
+    // A question of one and of five megabytes: its screen opens at once, and the view is filled a slice at a
+    // time. Each is closed again before the next.
+    const double before5MB = worst;
+    double questionWorst = 0;
+    for (const int megabytes : {1, 5}) {
+        worst = 0;
+        QuestionText *text = nullptr;
+        QuestionScreen *screen = nullptr;
+        const QString hugeQuestion = QStringLiteral("Which? ") + QString(megabytes * 1024 * 1024, u'q');
+        const std::string name = "open a " + std::to_string(megabytes) + " MB question";
+        step(
+            name.c_str(),
+            [&] {
+                screen = new QuestionScreen(1, hugeQuestion, QStringLiteral("a"), [](bool) {});
+                stack->push(screen);
+                text = screen->findChild<QuestionText *>(QStringLiteral("questionText"));
+            },
+            [&] { return text && text->isComplete(); });
+        std::printf("longest UI block with a %d MB question: %.1f ms (target: at most 16 ms) -> %s\n", megabytes, worst,
+                    worst <= 16 && allDone ? "met" : "missed");
+        questionWorst = std::max(questionWorst, worst);
+        stack->close(screen);
+        runUntil([] { return true; }, 200);
+    }
+    worst = questionWorst;
+    worst = std::max(worst, before5MB);
     // A missed target is reported, not failed: the figure is for reading. Only a step that never finished fails.
     return allDone ? 0 : 1;
 }

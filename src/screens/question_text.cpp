@@ -12,29 +12,21 @@ namespace {
 // A question this short is one paragraph, measured to fit its height; a longer one takes the most height there
 // is, and is broken at blanks into paragraphs short enough to be laid out within a frame.
 constexpr qsizetype measuredLength = 4000;
-constexpr qsizetype paragraphLength = 2000;
+constexpr qsizetype paragraphLength = 500;
 // What one step of the UI thread adds.
-constexpr qsizetype sliceLength = 64 * 1024;
+constexpr qsizetype sliceLength = 4 * 1024;
 
-QStringList paragraphsOf(const QString &text)
+// Where the paragraph that begins at start ends: after the last blank within paragraphLength, or at that length
+// when there is none (never inside a character).
+qsizetype paragraphEnd(const QString &text, qsizetype start)
 {
-    if (text.size() <= measuredLength)
-        return {text};
-    QStringList paragraphs;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = qMin(text.size(), start + paragraphLength);
-        if (end < text.size()) {
-            const qsizetype blank = text.lastIndexOf(u' ', end - 1);
-            if (blank > start)
-                end = blank + 1;
-            else if (text.at(end - 1).isHighSurrogate())
-                --end; // never half a character
-        }
-        paragraphs.append(text.mid(start, end - start));
-        start = end;
-    }
-    return paragraphs;
+    qsizetype end = qMin(text.size(), start + paragraphLength);
+    if (end == text.size())
+        return end;
+    const qsizetype blank = QStringView(text).mid(start, end - start).lastIndexOf(u' ');
+    if (blank > 0)
+        return start + blank + 1;
+    return text.at(end - 1).isHighSurrogate() ? end - 1 : end;
 }
 } // namespace
 
@@ -64,10 +56,9 @@ QuestionText::QuestionText(const QString &question, QWidget *parent) : QPlainTex
     // there to read.
     setAccessibleName(shown_text::shortened(question));
 
-    _pending = paragraphsOf(question);
-    if (question.size() <= sliceLength) {
-        setPlainText(_pending.join(u'\n'));
-        _pending.clear();
+    if (question.size() <= measuredLength) {
+        setPlainText(question);
+        _added = question.size();
     } else {
         _addNextSlice();
     }
@@ -76,15 +67,18 @@ QuestionText::QuestionText(const QString &question, QWidget *parent) : QPlainTex
 void QuestionText::_addNextSlice()
 {
     QString slice;
-    while (!_pending.isEmpty() && slice.size() < sliceLength) {
-        if (!slice.isEmpty() || !document()->isEmpty())
+    const qsizetype sliceEnd = qMin(_question.size(), _added + sliceLength);
+    while (_added < sliceEnd) {
+        const qsizetype end = paragraphEnd(_question, _added);
+        if (_added > 0)
             slice += u'\n';
-        slice += _pending.takeFirst();
+        slice += QStringView(_question).mid(_added, end - _added);
+        _added = end;
     }
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(slice);
-    if (!_pending.isEmpty())
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(slice);
+    if (!isComplete())
         QTimer::singleShot(0, this, &QuestionText::_addNextSlice);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
-#include <QStringList>
+#include <QString>
 
 // The question on the question screen: large, bold, centred and read-only; where the keyboard focus lands when
 // the screen opens, so that a screen reader reads it first (Enter there checks nothing). All of it can be read:
@@ -16,7 +16,7 @@ public:
 
     // The whole question, once every slice is in.
     QString question() const { return _question; }
-    bool isComplete() const { return _pending.isEmpty(); }
+    bool isComplete() const { return _added >= _question.size(); }
 
     // The tallest the view may grow before it scrolls.
     void setMostHeight(int height);
@@ -33,6 +33,6 @@ private:
     void _addNextSlice();
 
     const QString _question;
-    QStringList _pending; // the paragraphs still to add
+    qsizetype _added = 0; // how much of the question the view holds
     int _mostHeight = 240;
 };

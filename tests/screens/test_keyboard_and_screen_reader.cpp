@@ -264,12 +264,13 @@ private Q_SLOTS:
         QTest::mouseClick(dialogButton(first, QStringLiteral("OK")), Qt::LeftButton);
         QTRY_VERIFY(_game->dialog() && _game->dialog() != first);
         ui::ModalDialog *second = _game->dialog();
+        const QWidget *secondCard = second->card(); // compared, never used: the card goes with its dialog
         QTest::mouseClick(dialogButton(second, QStringLiteral("Cancel")), Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), vs);
         // The first card, the field clicked in it... never the button behind between the two cards.
         QCOMPARE(landed.count(vs), 1);
         QCOMPARE(landed.last(), vs);
-        QVERIFY(landed.contains(second->card()));
+        QVERIFY(landed.contains(secondCard));
     }
 
     // After an answer the focus is back on the list, at the row that now stands where the answered one stood.

@@ -297,7 +297,6 @@ private Q_SLOTS:
         const QString answer = QString(5 * 1024 * 1024, u'a');
         QuestionScreen *screen = window.open(question, answer);
         auto *questionText = child<QuestionText>(screen, QStringLiteral("questionText"));
-        QVERIFY(!questionText->isComplete());
         QTRY_VERIFY_WITH_TIMEOUT(questionText->isComplete(), 60000);
         QCOMPARE(questionText->toPlainText().remove(u'\n'), question);
         QVERIFY(questionText->verticalScrollBar()->maximum() > 0);

@@ -38,7 +38,13 @@ private Q_SLOTS:
         QCOMPARE(free.size(), QSize(640, 400));
         QCOMPARE(app->screen()->devicePixelRatio(), 2.0);
         QVERIFY(app->minimumSize().width() <= free.width() && app->minimumSize().height() <= free.height());
-        QVERIFY2(free.contains(app->frameGeometry()), qPrintable(u"%1,%2 %3x%4 min %5x%6"_s.arg(app->frameGeometry().x()).arg(app->frameGeometry().y()).arg(app->frameGeometry().width()).arg(app->frameGeometry().height()).arg(app->minimumSizeHint().width()).arg(app->minimumSizeHint().height())));
+        QVERIFY2(free.contains(app->frameGeometry()),
+                 qPrintable(u"%1,%2 %3x%4 min %5x%6"_s.arg(app->frameGeometry().x())
+                                .arg(app->frameGeometry().y())
+                                .arg(app->frameGeometry().width())
+                                .arg(app->frameGeometry().height())
+                                .arg(app->minimumSizeHint().width())
+                                .arg(app->minimumSizeHint().height())));
         for (const char *name : {"singlePlayerButton", "vsButton"})
             QVERIFY2(insideWindow(child<QWidget>(game.top(), QLatin1String(name)), app), name);
 
