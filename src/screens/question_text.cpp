@@ -1,20 +1,25 @@
 #include "screens/question_text.h"
 
+#include "platform/background.h"
+#include "platform/detached.h"
 #include "screens/shown_text.h"
 #include "ui/theme.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTimer>
+#include <QTextDocument>
 
 namespace {
 // A question this short is one paragraph, measured to fit its height; a longer one takes the most height there
 // is, and is broken at blanks into paragraphs short enough to be laid out within a frame.
 constexpr qsizetype measuredLength = 4000;
-constexpr qsizetype paragraphLength = 500;
-// What one step of the UI thread adds.
-constexpr qsizetype sliceLength = 4 * 1024;
+constexpr qsizetype paragraphLength = 1000;
+// What shows at once, while the whole of a longer question is made ready.
+constexpr qsizetype firstPartLength = 4 * 1024;
 
 // Where the paragraph that begins at start ends: after the last blank within paragraphLength, or at that length
 // when there is none (never inside a character).
@@ -27,6 +32,23 @@ qsizetype paragraphEnd(const QString &text, qsizetype start)
     if (blank > 0)
         return start + blank + 1;
     return text.at(end - 1).isHighSurrogate() ? end - 1 : end;
+}
+
+// The question's first length characters or so, as paragraphs separated by line breaks.
+QString paragraphsOf(const QString &text, qsizetype length)
+{
+    qsizetype start = 0;
+    QString paragraphs;
+    const qsizetype stop = qMin(text.size(), length);
+    paragraphs.reserve(stop + stop / paragraphLength + 2);
+    while (start < stop) {
+        const qsizetype end = paragraphEnd(text, start);
+        if (!paragraphs.isEmpty())
+            paragraphs += u'\n';
+        paragraphs += QStringView(text).mid(start, end - start);
+        start = end;
+    }
+    return paragraphs;
 }
 } // namespace
 
@@ -58,28 +80,42 @@ QuestionText::QuestionText(const QString &question, QWidget *parent) : QPlainTex
 
     if (question.size() <= measuredLength) {
         setPlainText(question);
-        _added = question.size();
-    } else {
-        _addNextSlice();
+        _complete = true;
+        return;
     }
+    // Its first part at once; the whole of it is made into a document off the UI thread and shown when ready.
+    setPlainText(paragraphsOf(question, firstPartLength));
+    platform::startDetached(fillWhole(this));
 }
 
-void QuestionText::_addNextSlice()
+QCoro::Task<void> QuestionText::fillWhole(QPointer<QuestionText> view)
 {
-    QString slice;
-    const qsizetype sliceEnd = qMin(_question.size(), _added + sliceLength);
-    while (_added < sliceEnd) {
-        const qsizetype end = paragraphEnd(_question, _added);
-        if (_added > 0)
-            slice += u'\n';
-        slice += QStringView(_question).mid(_added, end - _added);
-        _added = end;
+    auto job = [question = view->_question]() {
+        auto *whole = new QTextDocument;
+        QTextCursor(whole).insertText(paragraphsOf(question, question.size()));
+        whole->moveToThread(QCoreApplication::instance()->thread());
+        return whole;
+    };
+    QTextDocument *whole = co_await platform::runInBackground(platform::fileWorkPool(), std::move(job));
+    if (!view) {
+        delete whole;
+        co_return;
     }
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(slice);
-    if (!isComplete())
-        QTimer::singleShot(0, this, &QuestionText::_addNextSlice);
+    view->_show(whole);
+}
+
+void QuestionText::_show(QTextDocument *whole)
+{
+    whole->setParent(this);
+    whole->setDefaultFont(document()->defaultFont());
+    whole->setDefaultTextOption(document()->defaultTextOption());
+    whole->setDocumentMargin(document()->documentMargin());
+    whole->setDocumentLayout(new QPlainTextDocumentLayout(whole));
+    // The document of the first part is the view's own, and goes with the change.
+    const int scrolled = verticalScrollBar()->value();
+    setDocument(whole);
+    verticalScrollBar()->setValue(scrolled);
+    _complete = true;
 }
 
 void QuestionText::setMostHeight(int height)
