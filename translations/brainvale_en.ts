@@ -147,6 +147,17 @@ The correct answer is:
     </message>
 </context>
 <context>
+    <name>StorageNotice</name>
+    <message>
+        <source>The questions could not be set up (%1). Make room on the disk, then open the game mode again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your progress cannot be saved right now (%1). You can play on, but points and settings from now on may not be kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ui::TitleBar</name>
     <message>
         <source>Back</source>
