@@ -298,7 +298,9 @@ private Q_SLOTS:
         QuestionScreen *screen = window.open(question, answer);
         auto *questionText = child<QuestionText>(screen, QStringLiteral("questionText"));
         QTRY_VERIFY_WITH_TIMEOUT(questionText->isComplete(), 60000);
-        QCOMPARE(questionText->toPlainText().remove(u'\n'), question);
+        const QString shown = questionText->toPlainText().remove(u'\n');
+        QCOMPARE(shown.size(), question.size());
+        QCOMPARE(shown, question);
         QVERIFY(questionText->verticalScrollBar()->maximum() > 0);
         const QRect view = screen->rect();
         for (QWidget *control : {static_cast<QWidget *>(window.field()), static_cast<QWidget *>(window.submitButton())})
