@@ -27,4 +27,9 @@ Placed renameNoReplace(const QString &source, const QString &target, QString *re
 // The directory's entries (a rename just made) reach the disk; nothing to do where the system has no such step.
 QString syncDirectory(const QString &directory);
 
+#ifdef Q_OS_WIN
+// What Windows says for an error code (GetLastError), in the system's language.
+QString systemError(unsigned long error);
+#endif
+
 } // namespace platform::files::native

@@ -8,8 +8,7 @@
 
 namespace platform::files::native {
 
-namespace {
-QString systemError(DWORD error)
+QString systemError(unsigned long error)
 {
     wchar_t *text = nullptr;
     const DWORD length =
@@ -20,6 +19,8 @@ QString systemError(DWORD error)
     LocalFree(text);
     return message;
 }
+
+namespace {
 
 const wchar_t *wide(const QString &path)
 {

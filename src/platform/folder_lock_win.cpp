@@ -1,21 +1,10 @@
 #include "platform/folder_lock.h"
 
+#include "platform/file_system_native.h"
+
 #include <windows.h>
 
 namespace platform {
-
-namespace {
-QString systemMessage(DWORD error)
-{
-    wchar_t *buffer = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
-    QString text = length ? QString::fromWCharArray(buffer, int(length)).trimmed() : QString::number(error);
-    LocalFree(buffer);
-    return text;
-}
-} // namespace
 
 FolderLock::~FolderLock()
 {
@@ -48,7 +37,7 @@ FolderLock::Outcome FolderLock::take(const QString &path)
     if (handle == INVALID_HANDLE_VALUE) {
         if (error == ERROR_SHARING_VIOLATION)
             return Outcome::HeldElsewhere;
-        _problem = systemMessage(error);
+        _problem = files::native::systemError(error);
         return Outcome::Failed;
     }
     _handle = reinterpret_cast<qintptr>(handle);
