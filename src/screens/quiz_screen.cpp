@@ -329,10 +329,9 @@ void QuizScreen::rebuild()
     if (_shownList != s._listVersion) {
         _shownList = s._listVersion;
         _model->setQuestions(s._questions, s._answeredRows);
-        // Back from a question: the row that now stands where the answered one stood is the current one, both
-        // when the answered row leaves the list and when the reload arrives.
+        // Back from a question: the row that now stands where the answered one stood is the current one.
         if (_returnRow >= 0 && _model->rowCount() > 0)
-            _list->setCurrentIndex(_model->index(qMin(_returnRow, _model->rowCount() - 1)));
+            _placeReturnRow();
         // Kept until both the focus has come back and the reload has arrived, whichever is last.
         if (_returnRow >= 0 && _returnFocused && _returnSettled())
             _returnRow = -1;
@@ -397,11 +396,21 @@ bool QuizScreen::_returnSettled() const
     return _state->_answersCounted == _returnAnswers || _state->_shownAnswers > _returnAnswers;
 }
 
+// The current row is set once the result that follows the answer shows; until then the list has none, so that
+// a screen reader is not handed a row of a list about to be replaced, and then the same row again.
+void QuizScreen::_placeReturnRow() const
+{
+    if (_returnSettled())
+        _list->setCurrentIndex(_model->index(qMin(_returnRow, _model->rowCount() - 1)));
+    else
+        _list->setCurrentIndex(QModelIndex());
+}
+
 QWidget *QuizScreen::focusTarget() const
 {
     // Back from a question, the focus returns to the list; on the first showing, the search field.
     if (_returnRow >= 0 && _model->rowCount() > 0) {
-        _list->setCurrentIndex(_model->index(qMin(_returnRow, _model->rowCount() - 1)));
+        _placeReturnRow();
         _returnFocused = true;
         if (_returnSettled())
             _returnRow = -1; // the reload is in already, or none is coming

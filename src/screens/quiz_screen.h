@@ -60,6 +60,7 @@ private:
     QuestionListView *_list = nullptr;
     quint64 _shownList = 0; // which version of the state's list the list shows
     bool _returnSettled() const;
+    void _placeReturnRow() const;
     mutable int _returnRow = -1;         // the row of the question opened last, until the list shows again
     mutable quint64 _returnAnswers = 0;  // how many answers the state had counted when that row was opened
     mutable bool _returnFocused = false; // the focus has come back to the list for that row

@@ -278,14 +278,25 @@ private Q_SLOTS:
     {
         _game->startSingle();
         QTRY_COMPARE(rowTexts(_game->quiz()), smallBankOpen);
+        QListView *list = questionList(_game->quiz());
         _game->openRow(1, smallBankOpen.at(1));
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(_game->question(), QStringLiteral("questionText")));
+        // A screen reader follows the current row: it is handed one row, once, and never one that the reload
+        // replaces at once.
+        QStringList currentRows;
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [&currentRows](const QModelIndex &now) {
+                    if (now.isValid())
+                        currentRows << now.data().toString();
+                });
         _game->answerRight(QStringLiteral("Mars"));
-        QListView *list = questionList(_game->quiz());
         QTRY_COMPARE(rowTexts(_game->quiz()).size(), 2);
         QCOMPARE(QApplication::focusWidget(), list);
         QTRY_COMPARE(list->currentIndex().row(), 1);
         QCOMPARE(list->currentIndex().data().toString(), smallBankOpen.at(2));
+        drainDatabase();
+        QCOMPARE(currentRows, QStringList{smallBankOpen.at(2)});
+        disconnect(list->selectionModel(), nullptr, this, nullptr);
 
         // The last row answered: the focus goes to the row that is last now.
         _game->openRow(1, smallBankOpen.at(2));
