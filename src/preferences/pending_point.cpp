@@ -19,13 +19,13 @@ qint64 raised(qint64 score)
     return score == std::numeric_limits<qint64>::max() ? score : score + 1;
 }
 
-QCoro::Task<bool> record(qint64 questionId)
+QCoro::Task<void> record(qint64 questionId)
 {
     PreferencesStore *store = co_await PreferencesStore::obtain();
     recordedIn = store;
     // The base first: a file that holds the question holds its base too, since saves land in order.
     platform::startDetached(store->writeInt(pendingPointBase.key(), store->valueOrDefault(singleScore)));
-    co_return co_await store->writeInt(pendingPointQuestion.key(), questionId);
+    co_await store->writeInt(pendingPointQuestion.key(), questionId);
 }
 
 void forget(PreferencesStore *store)
@@ -37,26 +37,19 @@ void forget(PreferencesStore *store)
     platform::startDetached(store->remove(pendingPointBase.key()));
 }
 
-bool settle(PreferencesStore *store, const std::function<bool(qint64 id)> &isOpen)
+void settle(PreferencesStore *store, const std::function<bool(qint64 id)> &isOpen)
 {
     if (settledIn == store || recordedIn == store)
-        return false;
+        return;
     settledIn = store;
-    if (!store->hasKey(pendingPointQuestion.key())) {
-        forget(store); // a base whose question never reached the disk: its answer was never stored
-        return false;
-    }
-    const qint64 question = store->valueOrDefault(pendingPointQuestion);
-    bool raisedNow = false;
-    if (store->hasKey(pendingPointBase.key()) && !isOpen(question)) {
+    // A base alone is left by a question that never reached the disk: its answer was never stored.
+    if (store->hasKey(pendingPointQuestion.key()) && store->hasKey(pendingPointBase.key()) &&
+        !isOpen(store->valueOrDefault(pendingPointQuestion))) {
         const qint64 base = store->valueOrDefault(pendingPointBase);
-        if (store->valueOrDefault(singleScore) == base) {
+        if (store->valueOrDefault(singleScore) == base)
             platform::startDetached(store->writeInt(singleScore.key(), raised(base)));
-            raisedNow = true;
-        }
     }
     forget(store);
-    return raisedNow;
 }
 
 } // namespace preferences::pending_point

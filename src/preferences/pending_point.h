@@ -16,16 +16,16 @@ namespace preferences::pending_point {
 // The score one point higher; the largest score there is stays there rather than wrap round.
 qint64 raised(qint64 score);
 
-// Before the question is stored as completed: records the point and completes once the record is saved (true)
-// or could not be saved (false; the store reports that).
-QCoro::Task<bool> record(qint64 questionId);
+// Before the question is stored as completed: records the point and completes once the record is saved, or
+// could not be saved (the store reports that).
+QCoro::Task<void> record(qint64 questionId);
 
 // The point has been counted in the score: the record goes.
 void forget(PreferencesStore *store);
 
 // Once a run, with the first list of open questions: a record left by an earlier run whose question is no
 // longer open, and whose score was not raised yet, raises it now; every record left by an earlier run then
-// goes. A record made in this run is never settled here. Returns whether the score was raised.
-bool settle(PreferencesStore *store, const std::function<bool(qint64 id)> &isOpen);
+// goes. A record made in this run is never settled here.
+void settle(PreferencesStore *store, const std::function<bool(qint64 id)> &isOpen);
 
 } // namespace preferences::pending_point

@@ -29,11 +29,6 @@
 namespace {
 using preferences::singleScore;
 
-QCoro::Task<void> recordPendingPoint(qint64 questionId)
-{
-    co_await preferences::pending_point::record(questionId);
-}
-
 QLabel *headerLine(int pixelSize, const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -156,10 +151,7 @@ public:
             if (correct) {
                 if (auto *quiz = static_cast<QuizScreen *>(self->screen()))
                     ui::announce(quiz->_rightAnswerLine, QuestionScreen::tr("Correct!"));
-                self->_answeredSince.append({++self->_answersCounted, id});
-                // A result of a query that began more answers ago than this is long replaced.
-                while (self->_answeredSince.size() > 64)
-                    self->_answeredSince.removeFirst();
+                ++self->_answersCounted;
                 self->_dropAnswered(id, generation == self->_questionsGeneration ? resultRow : -1);
             }
             platform::startDetached(self->_updateScore(correct));
@@ -168,12 +160,11 @@ public:
     }
 
     QuestionList _questions;
-    quint64 _questionsGeneration = 0;                 // counts the results assigned to _questions
-    QList<qsizetype> _answeredRows;                   // rows of _questions answered right since it came, ascending
-    quint64 _listVersion = 0;                         // counts the changes of what the list shows
-    quint64 _answersCounted = 0;                      // the right answers reported to this screen so far
-    quint64 _shownAnswers = 0;                        // how many of them the result shown now was queried after
-    QList<std::pair<quint64, qint64>> _answeredSince; // the latest right answers: their number and question id
+    quint64 _questionsGeneration = 0; // counts the results assigned to _questions
+    QList<qsizetype> _answeredRows;   // rows of _questions answered right since it came, ascending
+    quint64 _listVersion = 0;         // counts the changes of what the list shows
+    quint64 _answersCounted = 0;      // the right answers reported to this screen so far
+    quint64 _shownAnswers = 0;        // how many of them the result shown now was queried after
     QString _searchController;
     qint64 _player1Score = 0;
     qint64 _player2Score = 0;
@@ -181,8 +172,7 @@ public:
     qint64 _currentPlayer = 1;
 
 private:
-    // A result whose query began before a right answer still lists that question: its row stays hidden, as it
-    // was in the list before.
+    // answersBefore: the right answers counted when the query of this result began.
     void _replaceQuestions(const QuestionList &questions, quint64 answersBefore)
     {
         _questions = questions;
@@ -190,20 +180,6 @@ private:
         ++_questionsGeneration;
         ++_listVersion;
         _shownAnswers = answersBefore;
-        for (const auto &[number, id] : std::as_const(_answeredSince))
-            if (number > answersBefore)
-                _hideFirstRowOf(id);
-    }
-
-    void _hideFirstRowOf(qint64 id)
-    {
-        for (qsizetype row = 0; row < _questions.size(); ++row) {
-            if (!_answeredRows.contains(row) && _questions.at(row).integer(u"id") == id) {
-                _answeredRows.insert(
-                    std::lower_bound(_answeredRows.begin(), _answeredRows.end(), row) - _answeredRows.begin(), row);
-                return;
-            }
-        }
     }
 
     // The row of the answered question leaves the list: the one it was opened from when that result still
@@ -438,7 +414,7 @@ void QuizScreen::_openQuestion(int row)
     // A single-player point is recorded on the disk before its question is stored as completed.
     BeforeStoring recordPoint;
     if (!_isVersus())
-        recordPoint = [id = question->id] { return recordPendingPoint(id); };
+        recordPoint = [id = question->id] { return preferences::pending_point::record(id); };
     stack->push(new QuestionScreen(question->id, question->question, question->answer,
                                    _state->_answerCallback(question->id, _model->resultRow(row)),
                                    std::move(recordPoint)));

@@ -24,7 +24,15 @@ QLabel *notice(const Game &game)
     return game.app()->findChild<QLabel *>(u"storageNotice"_s);
 }
 
-const QStringList pendingKeys{u"brainvale.pendingPointQuestion"_s, u"brainvale.pendingPointBase"_s};
+// The keys of a point's record that a saved preferences file still holds.
+QStringList pointRecordIn(const QJsonObject &saved)
+{
+    QStringList held;
+    for (const QString &key : {u"brainvale.pendingPointQuestion"_s, u"brainvale.pendingPointBase"_s})
+        if (saved.contains(key))
+            held << key;
+    return held;
+}
 } // namespace
 
 class TestProgressIsKept : public QObject
@@ -68,8 +76,7 @@ private Q_SLOTS:
         QCOMPARE(lineText(game.quiz(), u"scoreLine"_s), u"Score: %1"_s.arg(score));
         const QJsonObject saved = game.savedPreferences();
         QCOMPARE(saved.value(u"brainvale.singleScore"_s).toInteger(), score);
-        for (const QString &key : pendingKeys)
-            QVERIFY2(!saved.contains(key), qPrintable(key));
+        QCOMPARE(pointRecordIn(saved), QStringList());
         // Settled once: a new run finds the same score.
         game.start();
         game.startSingle();
@@ -98,8 +105,7 @@ private Q_SLOTS:
         QTRY_COMPARE(lineText(game.quiz(), u"scoreLine"_s), u"Score: 6"_s);
         const QJsonObject saved = game.savedPreferences();
         QCOMPARE(saved.value(u"brainvale.singleScore"_s).toInteger(), 6);
-        for (const QString &key : pendingKeys)
-            QVERIFY2(!saved.contains(key), qPrintable(key));
+        QCOMPARE(pointRecordIn(saved), QStringList());
     }
 
     // VS points live only as long as the screen: nothing is recorded for them.
@@ -113,9 +119,7 @@ private Q_SLOTS:
         game.openRow(0, smallBankOpen.at(0));
         game.answerRight(u"Paris"_s);
         QTRY_COMPARE(rowTexts(game.quiz()).size(), 2);
-        const QJsonObject saved = game.savedPreferences();
-        for (const QString &key : pendingKeys)
-            QVERIFY2(!saved.contains(key), qPrintable(key));
+        QCOMPARE(pointRecordIn(game.savedPreferences()), QStringList());
     }
 
     // While saves fail the window says so, with the system's reason; the next save that lands takes it away.
