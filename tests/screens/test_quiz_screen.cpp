@@ -471,6 +471,8 @@ private Q_SLOTS:
         window.answerRight(QStringLiteral("Paris"));
         QTRY_COMPARE(lineText(quiz, QStringLiteral("scoreLine")), QStringLiteral("Ann: 1   |   Bob: 0"));
         QTRY_COMPARE(rowTexts(quiz).size(), 2);
+        // The answer's reload is in before the search: the last result to arrive is the one shown.
+        drainDatabase();
         window.search(QStringLiteral("spider"));
         QTRY_COMPARE(rowTexts(quiz), QStringList{QStringLiteral("How many legs does a spider have?")});
         typeInto(child<QLineEdit>(quiz, QStringLiteral("searchField")), QStringLiteral("spider legs"));
