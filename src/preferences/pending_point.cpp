@@ -1,10 +1,9 @@
 #include "preferences/pending_point.h"
 
 #include "platform/detached.h"
+#include "play/scores.h"
 #include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
-
-#include <limits>
 
 namespace preferences::pending_point {
 
@@ -13,11 +12,6 @@ namespace {
 const PreferencesStore *recordedIn = nullptr;
 const PreferencesStore *settledIn = nullptr;
 } // namespace
-
-qint64 raised(qint64 score)
-{
-    return score == std::numeric_limits<qint64>::max() ? score : score + 1;
-}
 
 QCoro::Task<void> record(qint64 questionId)
 {
@@ -47,7 +41,7 @@ void settle(PreferencesStore *store, const std::function<bool(qint64 id)> &isOpe
         !isOpen(store->valueOrDefault(pendingPointQuestion))) {
         const qint64 base = store->valueOrDefault(pendingPointBase);
         if (store->valueOrDefault(singleScore) == base)
-            platform::startDetached(store->writeInt(singleScore.key(), raised(base)));
+            platform::startDetached(store->writeInt(singleScore.key(), play::withPoint(base)));
     }
     forget(store);
 }

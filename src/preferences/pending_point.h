@@ -13,9 +13,6 @@ class PreferencesStore;
 // that an earlier run left behind is settled against the bank at the first listing of the next run.
 namespace preferences::pending_point {
 
-// The score one point higher; the largest score there is stays there rather than wrap round.
-qint64 raised(qint64 score);
-
 // Before the question is stored as completed: records the point and completes once the record is saved, or
 // could not be saved (the store reports that).
 QCoro::Task<void> record(qint64 questionId);

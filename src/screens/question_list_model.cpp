@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include <climits>
-
 namespace {
 // A row shows one line; more characters than this never fit on any screen, so the rest is not laid out.
 constexpr qsizetype longestRowText = 600;
@@ -48,30 +46,19 @@ QRect textArea(const QRect &row)
 QuestionListModel::QuestionListModel(QObject *parent) : QAbstractListModel(parent)
 {}
 
-void QuestionListModel::setQuestions(const QuestionList &questions, const QList<qsizetype> &hiddenRows)
+void QuestionListModel::setQuestions(const QuestionList &questions, const play::ShownRows &shown)
 {
     beginResetModel();
     _questions = questions; // shares the result: no row is copied or read here
-    _hiddenRows = hiddenRows;
+    _shown = shown;
     endResetModel();
-}
-
-qsizetype QuestionListModel::resultRow(int row) const
-{
-    qsizetype shown = row;
-    for (const qsizetype hidden : _hiddenRows) {
-        if (hidden > shown)
-            break;
-        ++shown;
-    }
-    return shown;
 }
 
 int QuestionListModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(qMin<qsizetype>(_questions.size() - _hiddenRows.size(), INT_MAX));
+    return _shown.count();
 }
 
 std::optional<QString> QuestionListModel::readableText(const QuestionRow &row, QStringView column)
@@ -87,7 +74,7 @@ std::optional<OpenableQuestion> QuestionListModel::openable(int row) const
 {
     if (row < 0 || row >= rowCount())
         return std::nullopt;
-    const QuestionRow r = _questions.at(resultRow(row));
+    const QuestionRow r = _questions.at(_shown.resultRow(row));
     const std::optional<qint64> id = r.integer(u"id");
     if (!id)
         return std::nullopt;
@@ -108,7 +95,7 @@ QVariant QuestionListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     // A screen reader is handed the row as it shows: a question of megabytes would stall the bridge too.
     case Qt::AccessibleTextRole:
-        return oneLine(readableText(_questions.at(resultRow(index.row())), u"question").value_or(QString()));
+        return oneLine(readableText(_questions.at(_shown.resultRow(index.row())), u"question").value_or(QString()));
     case Qt::BackgroundRole:
         return QBrush(rowBackground(index.row()));
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db_helper.h"
+#include "play/quiz_progress.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -25,11 +26,8 @@ class QuestionListModel : public QAbstractListModel
 public:
     explicit QuestionListModel(QObject *parent = nullptr);
 
-    // hiddenRows (rows of the result, ascending) are left out: answered questions whose reload is on its way.
-    void setQuestions(const QuestionList &questions, const QList<qsizetype> &hiddenRows = {});
-
-    // The row of the result that the list shows at row.
-    qsizetype resultRow(int row) const;
+    // Shows the rows of questions that shown says (all but the answered ones whose reload is on its way).
+    void setQuestions(const QuestionList &questions, const play::ShownRows &shown);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -43,7 +41,7 @@ public:
 
 private:
     QuestionList _questions;
-    QList<qsizetype> _hiddenRows;
+    play::ShownRows _shown;
 };
 
 // Draws a row on one line: its grey band, the selection (quieter while the list has no focus), a focus ring

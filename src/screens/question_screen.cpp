@@ -2,7 +2,7 @@
 
 #include "db_helper.h"
 #include "platform/detached.h"
-#include "screens/answer_check.h"
+#include "play/answer_check.h"
 #include "screens/question_text.h"
 #include "screens/shown_text.h"
 #include "ui/buttons.h"

@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
+#include "play/scores.h"
 #include "preferences/pending_point.h"
 #include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -66,7 +66,7 @@ public:
     QCoro::Task<void> _loadData()
     {
         auto self = keepAlive();
-        const quint64 answersBefore = _answersCounted;
+        const play::QuizProgress::Query query = _progress.queryStarted();
         PreferencesStore *store = co_await PreferencesStore::obtain();
         try {
             const QuestionList questions = co_await DbHelper::getQuestions();
@@ -88,7 +88,7 @@ public:
             setState([&] {
                 if (storedScore)
                     _singleScore = *storedScore;
-                _replaceQuestions(questions, answersBefore);
+                _replaceQuestions(questions, query);
             });
         } catch (...) {
             platform::console::writeLine(QStringLiteral("Error loading data: ") +
@@ -102,9 +102,11 @@ public:
         PreferencesStore *store = co_await PreferencesStore::obtain();
         if (_versus) {
             setState([&] {
-                if (correct)
-                    ++(_currentPlayer == 1 ? _player1Score : _player2Score);
-                _currentPlayer = _currentPlayer == 1 ? 2 : 1;
+                const play::VersusScore next =
+                    play::afterVersusAnswer({_player1Score, _player2Score, _currentPlayer}, correct);
+                _player1Score = next.player1Score;
+                _player2Score = next.player2Score;
+                _currentPlayer = next.currentPlayer;
             });
             co_return;
         }
@@ -116,9 +118,9 @@ public:
         // replaces it. The question is stored as completed by now: its point is stored even when this screen
         // has been left meanwhile, and only the shown score waits for the screen.
         const qint64 stored = store->valueOrDefault(singleScore);
-        platform::startDetached(store->writeInt(singleScore.key(), preferences::pending_point::raised(stored)));
+        platform::startDetached(store->writeInt(singleScore.key(), play::withPoint(stored)));
         preferences::pending_point::forget(store);
-        setState([&] { _singleScore = preferences::pending_point::raised(_singleScore); });
+        setState([&] { _singleScore = play::withPoint(_singleScore); });
     }
 
     QCoro::Task<void> _searchQuestions()
@@ -129,30 +131,29 @@ public:
             platform::startDetached(_loadData());
             co_return;
         }
-        const quint64 answersBefore = _answersCounted;
+        const play::QuizProgress::Query query = _progress.queryStarted();
         const QuestionList found = co_await DbHelper::searchQuestions(text);
-        setState([&] { _replaceQuestions(found, answersBefore); });
+        setState([&] { _replaceQuestions(found, query); });
     }
 
     QCoro::Task<void> _randomizeQuestions()
     {
         auto self = keepAlive();
-        const quint64 answersBefore = _answersCounted;
+        const play::QuizProgress::Query query = _progress.queryStarted();
         const QuestionList shuffled = co_await DbHelper::getRandomizedQuestions();
-        setState([&] { _replaceQuestions(shuffled, answersBefore); });
+        setState([&] { _replaceQuestions(shuffled, query); });
     }
 
-    // A new callback for each question screen; it keeps this state for the steps it starts. The row it was
-    // opened from (row of that result) goes from the list at once when the answer was right, so that it cannot
-    // be answered and counted a second time before the reload arrives.
-    AnswerCallback _answerCallback(qint64 id, qsizetype resultRow)
+    // A new callback for each question screen; it keeps this state for the steps it starts.
+    AnswerCallback _answerCallback(qint64 id, play::QuizProgress::Opened opened)
     {
-        return [self = keepAlive(), id, resultRow, generation = _questionsGeneration](bool correct) {
+        return [self = keepAlive(), id, opened](bool correct) {
             if (correct) {
                 if (auto *quiz = static_cast<QuizScreen *>(self->screen()))
                     ui::announce(quiz->_rightAnswerLine, QuestionScreen::tr("Correct!"));
-                ++self->_answersCounted;
-                self->_dropAnswered(id, generation == self->_questionsGeneration ? resultRow : -1);
+                self->_progress.rightAnswerCounted();
+                if (self->screen())
+                    self->setState([&] { self->_hideAnswered(id, opened); });
             }
             platform::startDetached(self->_updateScore(correct));
             platform::startDetached(self->_loadData());
@@ -160,50 +161,24 @@ public:
     }
 
     QuestionList _questions;
-    quint64 _questionsGeneration = 0; // counts the results assigned to _questions
-    QList<qsizetype> _answeredRows;   // rows of _questions answered right since it came, ascending
-    quint64 _listVersion = 0;         // counts the changes of what the list shows
-    quint64 _answersCounted = 0;      // the right answers reported to this screen so far
-    quint64 _shownAnswers = 0;        // how many of them the result shown now was queried after
     QString _searchController;
     qint64 _player1Score = 0;
     qint64 _player2Score = 0;
     qint64 _singleScore = 0;
     qint64 _currentPlayer = 1;
+    // Which rows of _questions the list shows, and where it comes back to after a question.
+    play::QuizProgress _progress;
 
 private:
-    // answersBefore: the right answers counted when the query of this result began.
-    void _replaceQuestions(const QuestionList &questions, quint64 answersBefore)
+    void _replaceQuestions(const QuestionList &questions, const play::QuizProgress::Query &query)
     {
         _questions = questions;
-        _answeredRows.clear();
-        ++_questionsGeneration;
-        ++_listVersion;
-        _shownAnswers = answersBefore;
+        _progress.resultArrived(query, questions.size());
     }
 
-    // The row of the answered question leaves the list: the one it was opened from when that result still
-    // shows, else the first row with its id in the result that came since. Only that row goes, so a search
-    // result keeps every other completed question it lists.
-    void _dropAnswered(qint64 id, qsizetype resultRow)
+    void _hideAnswered(qint64 id, const play::QuizProgress::Opened &opened)
     {
-        auto answered = [&](qsizetype row) {
-            return !_answeredRows.contains(row) && _questions.at(row).integer(u"id") == id;
-        };
-        if (resultRow < 0 || resultRow >= _questions.size() || !answered(resultRow)) {
-            resultRow = -1;
-            for (qsizetype row = 0; row < _questions.size() && resultRow < 0; ++row)
-                if (answered(row))
-                    resultRow = row;
-        }
-        if (resultRow < 0 || !screen())
-            return;
-        setState([&] {
-            _answeredRows.insert(std::lower_bound(_answeredRows.begin(), _answeredRows.end(), resultRow) -
-                                     _answeredRows.begin(),
-                                 resultRow);
-            ++_listVersion;
-        });
+        _progress.hideAnswered(opened, id, [this](qsizetype row) { return _questions.at(row).integer(u"id"); });
     }
 
     const bool _versus;
@@ -298,19 +273,14 @@ bool QuizScreen::_isVersus() const
 
 void QuizScreen::rebuild()
 {
-    const QuizScreenState &s = *_state;
+    QuizScreenState &s = *_state;
     _fitHeader();
     // The list changes only for a new result or an answered row, so a rebuild of the scores keeps its scroll
     // position.
-    if (_shownList != s._listVersion) {
-        _shownList = s._listVersion;
-        _model->setQuestions(s._questions, s._answeredRows);
-        // Back from a question: the row that now stands where the answered one stood is the current one.
-        if (_returnRow >= 0 && _model->rowCount() > 0)
-            _placeReturnRow();
-        // Kept until both the focus has come back and the reload has arrived, whichever is last.
-        if (_returnRow >= 0 && _returnFocused && _returnSettled())
-            _returnRow = -1;
+    if (_shownList != s._progress.listVersion()) {
+        _shownList = s._progress.listVersion();
+        _model->setQuestions(s._questions, s._progress.shownRows());
+        _placeCurrentRow(s._progress.listShown());
     }
 }
 
@@ -365,34 +335,23 @@ void QuizScreen::_fitHeader()
         ui::announce(_scoreLine, scoreSpoken);
 }
 
-// No right answer since the row was opened (so no reload is coming for it), or a result queried after that
-// answer shows already.
-bool QuizScreen::_returnSettled() const
+void QuizScreen::_placeCurrentRow(const play::ReturnPlace &place)
 {
-    return _state->_answersCounted == _returnAnswers || _state->_shownAnswers > _returnAnswers;
+    if (place.setsRow)
+        _list->setCurrentIndex(place.row < 0 ? QModelIndex() : _model->index(place.row));
 }
 
-// The current row is set once the result that follows the answer shows; until then the list has none, so that
-// a screen reader is not handed a row of a list about to be replaced, and then the same row again.
-void QuizScreen::_placeReturnRow() const
+void QuizScreen::uncovered()
 {
-    if (_returnSettled())
-        _list->setCurrentIndex(_model->index(qMin(_returnRow, _model->rowCount() - 1)));
-    else
-        _list->setCurrentIndex(QModelIndex());
+    const play::ReturnPlace place = _state->_progress.uncovered();
+    _placeCurrentRow(place);
+    _focusOnList = place.focusList;
 }
 
 QWidget *QuizScreen::focusTarget() const
 {
     // Back from a question, the focus returns to the list; on the first showing, the search field.
-    if (_returnRow >= 0 && _model->rowCount() > 0) {
-        _placeReturnRow();
-        _returnFocused = true;
-        if (_returnSettled())
-            _returnRow = -1; // the reload is in already, or none is coming
-        return _list;
-    }
-    return _searchField;
+    return _focusOnList ? static_cast<QWidget *>(_list) : _searchField;
 }
 
 void QuizScreen::_openSettings()
@@ -408,14 +367,11 @@ void QuizScreen::_openQuestion(int row)
     ui::NavigationStack *stack = navigator();
     if (!question || !stack)
         return;
-    _returnRow = row;
-    _returnAnswers = _state->_answersCounted;
-    _returnFocused = false;
+    const play::QuizProgress::Opened opened = _state->_progress.opened(row);
     // A single-player point is recorded on the disk before its question is stored as completed.
     BeforeStoring recordPoint;
     if (!_isVersus())
         recordPoint = [id = question->id] { return preferences::pending_point::record(id); };
     stack->push(new QuestionScreen(question->id, question->question, question->answer,
-                                   _state->_answerCallback(question->id, _model->resultRow(row)),
-                                   std::move(recordPoint)));
+                                   _state->_answerCallback(question->id, opened), std::move(recordPoint)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "play/quiz_progress.h"
 #include "screens/callbacks.h"
 #include "ui/screen.h"
 
@@ -35,6 +36,7 @@ public:
 
     QString title() const override;
     void rebuild() override;
+    void uncovered() override;
     QWidget *focusTarget() const override;
 
 protected:
@@ -58,10 +60,7 @@ private:
     QPushButton *_randomizeButton = nullptr;
     QuestionListModel *_model = nullptr;
     QuestionListView *_list = nullptr;
-    quint64 _shownList = 0; // which version of the state's list the list shows
-    bool _returnSettled() const;
-    void _placeReturnRow() const;
-    mutable int _returnRow = -1;         // the row of the question opened last, until the list shows again
-    mutable quint64 _returnAnswers = 0;  // how many answers the state had counted when that row was opened
-    mutable bool _returnFocused = false; // the focus has come back to the list for that row
+    quint64 _shownList = 0;    // which version of the state's list the list shows
+    bool _focusOnList = false; // back from a question: the focus goes to the list
+    void _placeCurrentRow(const play::ReturnPlace &place);
 };

@@ -56,6 +56,7 @@ void NavigationStack::close(const QPointer<Screen> &screen)
         if (_pages[i].screen != screen)
             continue;
         QPointer<QWidget> page = _pages[i].page;
+        const bool wasTop = i == _pages.size() - 1;
         _pages.removeAt(i);
         _releaseFocus();
         if (page) {
@@ -63,6 +64,8 @@ void NavigationStack::close(const QPointer<Screen> &screen)
             page->hide();
             page->deleteLater();
         }
+        if (wasTop && !_pages.isEmpty() && _pages.last().screen)
+            _pages.last().screen->uncovered();
         _showTop();
         return;
     }

@@ -24,6 +24,9 @@ public:
     // Applies the screen's state to its widgets. Screens without changing state have nothing to do.
     virtual void rebuild() {}
 
+    // The screen above this one has closed, and this one is about to show again; focusTarget() is asked next.
+    virtual void uncovered() {}
+
     // Where the keyboard focus goes when the screen shows, on top of the stack again too: the first
     // focusable control in tab order that is not a text field, unless the screen knows better.
     virtual QWidget *focusTarget() const;

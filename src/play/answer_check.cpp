@@ -1,4 +1,4 @@
-#include "screens/answer_check.h"
+#include "play/answer_check.h"
 
 namespace {
 QString comparable(const QString &text)
