@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/sqlite/edition_upgrade.h"
+#include "platform/sqlite/seed_install.h"
 #include "platform/storage_health.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sqlite/database.h"
+#include "platform/sqlite/connection_registry.h"
 #include "platform/sqlite/result_set.h"
 
 #include <QCoroTask>

@@ -83,7 +83,7 @@ private:
     ReturnPlace _returnPlace() const;
 
     ShownRows _shown;
-    quint64 _result = 0;         // counts the results shown
+    quint64 _result = 0; // counts the results shown
     quint64 _listVersion = 0;
     quint64 _answersCounted = 0; // the right answers reported so far
     quint64 _shownAnswers = 0;   // how many of them the shown result was queried after

@@ -2,7 +2,8 @@
 // statements in order on the worker, and the careful placing of a fresh database file.
 
 #include "platform/errors.h"
-#include "platform/sqlite/database.h"
+#include "platform/sqlite/connection_registry.h"
+#include "platform/sqlite/seed_install.h"
 #include "support/bank_fixture.h"
 #include "support/test_main.h"
 #include "support/test_support.h"

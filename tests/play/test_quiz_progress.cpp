@@ -118,8 +118,8 @@ private Q_SLOTS:
             << "list=1,2,3 open:1 right query:R back arrive:R=1,3" << QList<qint64>{1, 3} << -1 << 1 << true;
         QTest::newRow("reload before the focus came back")
             << "list=1,2,3 open:1 right query:R arrive:R=1,3 back" << QList<qint64>{1, 3} << 1 << 1 << true;
-        QTest::newRow("the last row answered: the one above it") << "list=1,2,3 open:2 right query:R back arrive:R=1,2"
-                                                                 << QList<qint64>{1, 2} << -1 << 1 << true;
+        QTest::newRow("the last row answered: the one above it")
+            << "list=1,2,3 open:2 right query:R back arrive:R=1,2" << QList<qint64>{1, 2} << -1 << 1 << true;
         QTest::newRow("the answered row twice in the result: the one opened goes")
             << "list=5,2,7,2 open:3 right" << QList<qint64>{5, 2, 7} << -1 << -1 << false;
         QTest::newRow("a search result keeps its other completed rows")
@@ -129,15 +129,15 @@ private Q_SLOTS:
         QTest::newRow("answer after a newer result without it: nothing goes")
             << "list=1,2,3 open:1 query:X arrive:X=7,8 right" << QList<qint64>{7, 8} << -1 << 1 << false;
         QTest::newRow("a result queried before the answer waits for the reload")
-            << "list=1,2,3 open:1 query:A right query:R back arrive:A=3,2,1 arrive:R=1,3" << QList<qint64>{1, 3}
-            << -1 << 1 << true;
+            << "list=1,2,3 open:1 query:A right query:R back arrive:A=3,2,1 arrive:R=1,3" << QList<qint64>{1, 3} << -1
+            << 1 << true;
         QTest::newRow("a search after the reload is shown with no row of its own")
             << "list=1,2,3 open:1 right query:R query:S back arrive:R=1,3 arrive:S=2,5" << QList<qint64>{2, 5} << -1
             << -1 << true;
         QTest::newRow("the only row answered: the focus goes to the search field")
             << "list=1 open:0 right query:R back arrive:R=" << QList<qint64>{} << -1 << -1 << false;
-        QTest::newRow("the reload lands on a longer list") << "list=1,2,3 open:2 right query:R back arrive:R=1,2,4,5"
-                                                           << QList<qint64>{1, 2, 4, 5} << -1 << 2 << true;
+        QTest::newRow("the reload lands on a longer list")
+            << "list=1,2,3 open:2 right query:R back arrive:R=1,2,4,5" << QList<qint64>{1, 2, 4, 5} << -1 << 2 << true;
     }
     void theListAndTheRowTheFocusReturnsTo()
     {
@@ -177,12 +177,12 @@ private Q_SLOTS:
         constexpr qint64 most = std::numeric_limits<qint64>::max();
         QTest::newRow("first player right") << play::VersusScore{0, 0, 1} << true << play::VersusScore{1, 0, 2};
         QTest::newRow("second player right") << play::VersusScore{1, 0, 2} << true << play::VersusScore{1, 1, 1};
-        QTest::newRow("wrong: the turn passes alone") << play::VersusScore{3, 4, 1} << false
-                                                      << play::VersusScore{3, 4, 2};
+        QTest::newRow("wrong: the turn passes alone")
+            << play::VersusScore{3, 4, 1} << false << play::VersusScore{3, 4, 2};
         QTest::newRow("any turn but 1 is the second player's")
             << play::VersusScore{0, 0, 7} << true << play::VersusScore{0, 1, 1};
-        QTest::newRow("the largest score stays") << play::VersusScore{most, 0, 1} << true
-                                                 << play::VersusScore{most, 0, 2};
+        QTest::newRow("the largest score stays")
+            << play::VersusScore{most, 0, 1} << true << play::VersusScore{most, 0, 2};
     }
     void aVersusAnswer()
     {

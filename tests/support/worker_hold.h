@@ -3,7 +3,7 @@
 // Holds the database worker: every statement, open and seed copy queued meanwhile waits until the hold is
 // released, so a test can make a result come back late for certain, never by timing.
 
-#include "platform/sqlite/connection_registry.h"
+#include "platform/sqlite/connection_registry_p.h"
 
 #include <QSemaphore>
 #include <QThreadPool>

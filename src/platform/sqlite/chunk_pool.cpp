@@ -1,4 +1,6 @@
-#include "platform/sqlite/result_data.h"
+#include "platform/sqlite/chunk_pool_p.h"
+
+#include "platform/sqlite/result_data_p.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -1,11 +1,11 @@
-#include "platform/sqlite/connection_registry.h"
+#include "platform/sqlite/connection_registry_p.h"
 
 #include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "platform/sqlite/database.h"
-#include "platform/sqlite/leftover_journal.h"
-#include "platform/sqlite/statement.h"
+#include "platform/sqlite/connection_registry.h"
+#include "platform/sqlite/leftover_journal_p.h"
+#include "platform/sqlite/statement_p.h"
 #include "platform/sqlite/statement_trace.h"
 
 #include <QDir>
@@ -99,8 +99,7 @@ Connection *openNow(const QString &key)
     }
     sqlite3_extended_result_codes(db, 1);
     detail::traceIfTesting(db);
-    // A second copy of the game may hold the file for a moment: wait a little instead of failing at once.
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, detail::lockWaitMs);
     // A commit in the rollback journal's mode removes the journal; EXTRA also syncs the folder after that, so a
     // power cut right after an answer was stored cannot bring the journal back and roll the answer back. A
     // setting of the connection, not of the file.

@@ -1,24 +1,49 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/sqlite/database_error.h"
+#include "platform/sqlite/result_set.h"
+#include "platform/sqlite/sql_value.h"
+
+#include <QCoroTask>
 #include <QString>
 
-class QThreadPool;
+struct sqlite3;
 
-// What the access layer's parts share about connections; not for use outside platform/sqlite.
-namespace platform::sqlite::detail {
+// Our access layer over the SQLite C API. Every statement runs on one background worker thread, in the
+// order the statements reach it; the UI thread never waits. <sqlite3.h> stays inside the .cpp files.
+namespace platform::sqlite {
 
-// The one thread that runs every SQLite call of the game, in the order the calls reach it. Started on first
-// use, never stopped: the connections stay open until the process ends.
-QThreadPool *worker();
+// A connection to one database file, shared by the whole process and never closed.
+class Connection
+{
+public:
+    Connection(QString path, sqlite3 *db);
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
 
-// The key under which a path's connection is kept: two spellings of one file give one connection.
-QString keyFor(const QString &path);
+    QString path() const { return _path; }
+    // Positional arguments fill the "?" placeholders in order.
+    QCoro::Task<ResultSet> select(const QString &sql, const SqlArguments &arguments = {});
+    // Returns the number of changed rows.
+    QCoro::Task<qint64> update(const QString &sql, const SqlArguments &arguments);
 
-// The key as SQLite's open calls want it.
-QByteArray nativeName(const QString &key);
+private:
+    const QString _path;
+    sqlite3 *const _db; // used on the worker only; never closed
+};
 
-// Worker only: whether a connection has been opened under this key.
-bool hasConnectionOnWorker(const QString &key);
+// Makes the SQLite library usable and proves it; repeatable. Throws DatabaseError when it is not.
+void initializeDesktop();
 
-} // namespace platform::sqlite::detail
+// Selects the native implementation as the process-wide default; repeatable.
+void useNativeImplementation();
+
+// The one connection for this path: the first successful open makes it (read and write, a missing file and
+// its directory created, no version or schema step), later and overlapping opens give the same one, and a
+// failed open leaves nothing behind.
+QCoro::Task<Connection *> open(const QString &path);
+
+// Whether this process holds the connection for this path already. UI thread.
+bool isOpen(const QString &path);
+
+} // namespace platform::sqlite

@@ -1,28 +1,22 @@
 #include "platform/sqlite/edition_upgrade.h"
 
 #include "platform/background.h"
-#include "platform/sqlite/connection_registry.h"
+#include "platform/sqlite/connection_registry_p.h"
 #include "platform/sqlite/database_error.h"
-#include "platform/sqlite/statement.h"
+#include "platform/sqlite/short_connection_p.h"
+#include "platform/sqlite/statement_p.h"
 
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
-#include <memory>
-
 namespace platform::sqlite {
 
 using detail::keyFor;
+using detail::ShortConnection;
 using detail::worker;
 
 namespace {
-
-struct CloseConnection
-{
-    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
-};
-using Handle = std::unique_ptr<sqlite3, CloseConnection>;
 
 // The schema and pragma names are fixed words of ours, never text from outside.
 qint32 pragmaValue(sqlite3 *db, const QString &schema, const QString &pragma)
@@ -72,14 +66,9 @@ UpgradeOutcome upgradeNow(const QString &key, QByteArray newer, const Upgrade &u
     if (!info.isFile() || info.size() == 0)
         return UpgradeOutcome::Untouched;
 
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(detail::nativeName(key).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Handle db(raw);
-    if (rc != SQLITE_OK)
-        detail::fail(db.get(), rc, QStringLiteral("open ") + key, {});
-    sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), 2000); // another copy of the game may be reading it just now
+    const ShortConnection db(key, ShortConnection::Access::ReadWrite);
+    if (!db.isOpen())
+        detail::fail(db.get(), db.openCode(), QStringLiteral("open ") + key, {});
 
     Edition current = editionOf(db.get(), QStringLiteral("main"));
     const bool unmarked = current.lineage == 0 && current.version == 0;
@@ -109,11 +98,8 @@ Edition readEditionNow(const QString &key)
     const QFileInfo info(key);
     if (!info.isFile() || info.size() == 0)
         return {};
-    sqlite3 *raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(detail::nativeName(key).constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    Handle db(raw);
-    if (rc != SQLITE_OK)
+    const ShortConnection db(key, ShortConnection::Access::ReadOnly);
+    if (!db.isOpen())
         return {};
     try {
         return editionOf(db.get(), QStringLiteral("main"));

@@ -1,4 +1,4 @@
-#include "platform/sqlite/leftover_journal.h"
+#include "platform/sqlite/leftover_journal_p.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/sqlite/result_set.h"
 
-#include "platform/sqlite/result_data.h"
+#include "platform/sqlite/result_data_p.h"
 
 namespace platform::sqlite {
 

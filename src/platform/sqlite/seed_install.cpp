@@ -1,20 +1,20 @@
+#include "platform/sqlite/seed_install.h"
+
 #include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "platform/sqlite/connection_registry.h"
-#include "platform/sqlite/database.h"
-#include "platform/sqlite/statement.h"
+#include "platform/sqlite/connection_registry_p.h"
+#include "platform/sqlite/short_connection_p.h"
+#include "platform/sqlite/statement_p.h"
 
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
-// Putting the seed bank in place: what stands at the path is judged first, and only a missing, empty or
-// unusable file gives way, and only while no connection holds the path.
 namespace platform::sqlite {
 
 using detail::keyFor;
-using detail::nativeName;
+using detail::ShortConnection;
 using detail::Statement;
 using detail::worker;
 
@@ -41,27 +41,18 @@ FileState inspectNow(const QString &key, const QString &probeSql)
     if (info.size() == 0)
         return FileState::Empty;
 
-    sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(nativeName(key).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(db);
+    const ShortConnection db(key, ShortConnection::Access::ReadOnly);
+    if (!db.isOpen())
         return FileState::Unknown;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    FileState state = FileState::Unknown;
-    {
-        Statement statement;
-        const QByteArray utf8 = probeSql.toUtf8();
-        rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), statement.out(), nullptr);
-        if (rc != SQLITE_OK) {
-            state = classify(rc);
-        } else if (statement.get()) {
-            rc = sqlite3_step(statement.get());
-            state = rc == SQLITE_ROW ? FileState::Usable : rc == SQLITE_DONE ? FileState::Unusable : classify(rc);
-        }
-    }
-    sqlite3_close_v2(db);
-    return state;
+    Statement statement;
+    const QByteArray utf8 = probeSql.toUtf8();
+    int rc = sqlite3_prepare_v2(db.get(), utf8.constData(), int(utf8.size()), statement.out(), nullptr);
+    if (rc != SQLITE_OK)
+        return classify(rc);
+    if (!statement.get())
+        return FileState::Unknown;
+    rc = sqlite3_step(statement.get());
+    return rc == SQLITE_ROW ? FileState::Usable : rc == SQLITE_DONE ? FileState::Unusable : classify(rc);
 }
 
 InstallOutcome installNow(const QString &key, const QByteArray &bytes, const QString &probeSql)

@@ -1,7 +1,7 @@
-#include "platform/sqlite/statement.h"
+#include "platform/sqlite/statement_p.h"
 
 #include "platform/sqlite/database_error.h"
-#include "platform/sqlite/result_data.h"
+#include "platform/sqlite/result_data_p.h"
 
 #include <QStringDecoder>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sqlite/chunk_pool_p.h"
+
 // How the rows of one statement are held: private to the access layer.
 //
 // A result can hold a million questions, so a row is neither a map nor an object of its own. The worker
@@ -44,12 +46,6 @@ struct Place
     quint32 chunk;
     quint32 offset;
 };
-
-// Raw memory for the values of a result. Chunks of the largest size are kept in a pool when a result goes
-// and handed to the next one: fresh memory costs a page fault and a page of zeroes for every 4 KiB, which for
-// a long list is a fifth of the worker's time. Other sizes come from the heap.
-void *allocateChunk(std::size_t bytes);
-void freeChunk(void *chunk, std::size_t bytes) noexcept;
 
 class ChunkPointer
 {

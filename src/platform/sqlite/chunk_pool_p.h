@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+
+namespace platform::sqlite::detail {
+
+// Raw memory for the values of a result. Chunks of the largest size are kept in a pool when a result goes
+// and handed to the next one: fresh memory costs a page fault and a page of zeroes for every 4 KiB, which for
+// a long list is a fifth of the worker's time. Other sizes come from the heap.
+void *allocateChunk(std::size_t bytes);
+void freeChunk(void *chunk, std::size_t bytes) noexcept;
+
+} // namespace platform::sqlite::detail
