@@ -1,10 +1,9 @@
 #include "platform/detached.h"
 
 #include "platform/errors.h"
-#include "platform/shared_outcome.h"
+#include "platform/running_steps.h"
 
 #include <cstdio>
-#include <memory>
 #include <utility>
 
 namespace platform {
@@ -27,25 +26,20 @@ void report(const QString &failure)
     std::fflush(stderr);
 }
 
-int unfinished = 0;
-
-// Completed when the last unfinished step ends; made by the first settle that has to wait.
-std::shared_ptr<SharedOutcome<bool>> &idle()
+RunningSteps &running()
 {
-    static std::shared_ptr<SharedOutcome<bool>> outcome;
-    return outcome;
+    static auto *steps = new RunningSteps;
+    return *steps;
 }
 
 QCoro::Task<void> guarded(QCoro::Task<void> task)
 {
-    ++unfinished;
+    const RunningSteps::Scope counted(running());
     try {
         co_await task;
     } catch (...) {
         report(describeException(std::current_exception()));
     }
-    if (--unfinished == 0 && idle())
-        std::exchange(idle(), nullptr)->setValue(true);
 }
 } // namespace
 
@@ -56,17 +50,12 @@ void startDetached(QCoro::Task<void> &&task)
 
 int unfinishedDetachedSteps()
 {
-    return unfinished;
+    return running().count();
 }
 
 QCoro::Task<void> settleDetachedForTesting()
 {
-    while (unfinished > 0) {
-        if (!idle())
-            idle() = std::make_shared<SharedOutcome<bool>>();
-        const std::shared_ptr<SharedOutcome<bool>> waiting = idle();
-        co_await waiting->wait();
-    }
+    return running().settled();
 }
 
 void setFailureReporter(FailureReporter newReporter)

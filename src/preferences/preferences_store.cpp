@@ -6,6 +6,7 @@
 #include "platform/detached.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/running_steps.h"
 #include "platform/shared_outcome.h"
 #include "platform/storage_health.h"
 #include "preferences/preferences_file.h"
@@ -35,16 +36,10 @@ StoreRegistry &registry()
     return *instance;
 }
 
-struct SaveTracker
+// The saves that have not finished yet.
+platform::RunningSteps &saves()
 {
-    int pending = 0;
-    std::shared_ptr<platform::SharedOutcome<bool>>
-        idle; // set while saves are pending; completes when the last one ends
-};
-
-SaveTracker &saves()
-{
-    static auto *instance = new SaveTracker;
+    static auto *instance = new platform::RunningSteps;
     return *instance;
 }
 
@@ -261,9 +256,7 @@ QCoro::Task<bool> PreferencesStore::_save(QJsonObject entries, quint64 generatio
     if (_leftAlone)
         co_return false; // the load's line has said so: nothing of this run goes over the unread file
 
-    SaveTracker &tracker = saves();
-    if (tracker.pending++ == 0)
-        tracker.idle = std::make_shared<platform::SharedOutcome<bool>>();
+    const platform::RunningSteps::Scope counted(saves());
 
     bool saved = false;
     QString line;
@@ -305,9 +298,6 @@ QCoro::Task<bool> PreferencesStore::_save(QJsonObject entries, quint64 generatio
             StorageHealth::instance().report(StorageHealth::Problem::ProgressNotSaved, failure);
         _scheduleRetry();
     }
-
-    if (--tracker.pending == 0)
-        std::exchange(tracker.idle, nullptr)->setValue(true);
     co_return saved;
 }
 
@@ -342,9 +332,7 @@ void PreferencesStore::flushBeforeExit()
 
 QCoro::Task<void> PreferencesStore::settleForTesting()
 {
-    const std::shared_ptr<platform::SharedOutcome<bool>> idle = saves().idle;
-    if (idle)
-        co_await idle->wait();
+    return saves().settled();
 }
 
 void PreferencesStore::resetForTesting()
