@@ -52,7 +52,7 @@ public:
                                          platform::describeException(std::current_exception()));
             co_return;
         }
-        platform::startDetached(store->writeBool(preferences::darkMode.key(), value));
+        platform::startDetached(store->write(preferences::darkMode, value));
     }
 
     ToggleDarkMode binding()

@@ -15,7 +15,7 @@ QString &rootPath()
 }
 } // namespace
 
-QCoro::Task<QByteArray> load(const QString &key)
+QCoro::Task<QByteArray> load(QString key)
 {
     const QString path = rootPath() + key;
     auto job = [path, key] {

@@ -8,7 +8,7 @@ namespace platform::assets {
 
 // Reads the whole read-only asset with this key (for example "assets/triviaqa3.db") off the UI thread.
 // A missing or unreadable asset is a PlatformError.
-QCoro::Task<QByteArray> load(const QString &key);
+QCoro::Task<QByteArray> load(QString key);
 
 // Where keys are looked up: ":/" (the embedded resources) unless a test points it at a folder.
 void setRoot(const QString &root);

@@ -15,19 +15,19 @@
 
 namespace platform::files {
 
-QCoro::Task<bool> exists(const QString &path)
+QCoro::Task<bool> exists(QString path)
 {
     auto job = [path] { return QFileInfo::exists(path); };
     co_return co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
-QCoro::Task<void> createDirectories(const QString &path)
+QCoro::Task<void> createDirectories(QString path)
 {
     auto job = [path] { createDirectoriesNow(path); };
     co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
-QCoro::Task<std::optional<QByteArray>> readSmallFile(const QString &path)
+QCoro::Task<std::optional<QByteArray>> readSmallFile(QString path)
 {
     auto job = [path]() -> std::optional<QByteArray> {
         QFile file(path);
@@ -38,7 +38,7 @@ QCoro::Task<std::optional<QByteArray>> readSmallFile(const QString &path)
     co_return co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
-QCoro::Task<void> writeWholeFile(const QString &path, const QByteArray &bytes)
+QCoro::Task<void> writeWholeFile(QString path, QByteArray bytes)
 {
     auto job = [path, bytes] {
         createDirectoriesNow(QFileInfo(path).absolutePath());
@@ -173,7 +173,7 @@ bool writeNewFileNow(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-QCoro::Task<QString> checkWritable(const QString &directory)
+QCoro::Task<QString> checkWritable(QString directory)
 {
     auto job = [directory]() -> QString {
         try {

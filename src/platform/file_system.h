@@ -10,10 +10,10 @@
 // File work for the game, off the UI thread. Failures are PlatformErrors.
 namespace platform::files {
 
-QCoro::Task<bool> exists(const QString &path);
+QCoro::Task<bool> exists(QString path);
 
 // createDirectoriesNow, run on the file work pool.
-QCoro::Task<void> createDirectories(const QString &path);
+QCoro::Task<void> createDirectories(QString path);
 
 // Creates the directory and every missing one above it; each directory made is synced into its parent, so that
 // a power cut after the first run cannot lose the folder with everything in it. Succeeds when the directory
@@ -21,10 +21,10 @@ QCoro::Task<void> createDirectories(const QString &path);
 void createDirectoriesNow(const QString &path);
 
 // The whole content of a small file, or none when it is missing or cannot be read.
-QCoro::Task<std::optional<QByteArray>> readSmallFile(const QString &path);
+QCoro::Task<std::optional<QByteArray>> readSmallFile(QString path);
 
 // writeWholeFileNow, run on the file work pool; creates the file's directory when missing.
-QCoro::Task<void> writeWholeFile(const QString &path, const QByteArray &bytes);
+QCoro::Task<void> writeWholeFile(QString path, QByteArray bytes);
 
 // Every file the game writes goes through one routine: the bytes go to a new temporary file beside the target
 // ("<name>.brainvale-tmp-XXXXXX"), every write is checked, the file is synced and closed, renamed into place
@@ -41,7 +41,7 @@ bool writeNewFileNow(const QString &path, const QByteArray &bytes);
 
 // Whether a file can be written and synced in the directory now: an empty text when it can, else what went
 // wrong. The file it writes is one of the game's own temporaries and goes at once.
-QCoro::Task<QString> checkWritable(const QString &directory);
+QCoro::Task<QString> checkWritable(QString directory);
 
 // What marks the game's own temporary files; a name ends in it and six letters or digits.
 inline constexpr QLatin1StringView temporaryMarker(".brainvale-tmp-");

@@ -18,8 +18,8 @@ QCoro::Task<void> record(qint64 questionId)
     PreferencesStore *store = co_await PreferencesStore::obtain();
     recordedIn = store;
     // The base first: a file that holds the question holds its base too, since saves land in order.
-    platform::startDetached(store->writeInt(pendingPointBase.key(), store->valueOrDefault(singleScore)));
-    co_await store->writeInt(pendingPointQuestion.key(), questionId);
+    platform::startDetached(store->write(pendingPointBase, store->valueOrDefault(singleScore)));
+    co_await store->write(pendingPointQuestion, questionId);
 }
 
 void forget(PreferencesStore *store)
@@ -41,7 +41,7 @@ void settle(PreferencesStore *store, const std::function<bool(qint64 id)> &isOpe
         !isOpen(store->valueOrDefault(pendingPointQuestion))) {
         const qint64 base = store->valueOrDefault(pendingPointBase);
         if (store->valueOrDefault(singleScore) == base)
-            platform::startDetached(store->writeInt(singleScore.key(), play::withPoint(base)));
+            platform::startDetached(store->write(singleScore, play::withPoint(base)));
     }
     forget(store);
 }

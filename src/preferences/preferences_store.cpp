@@ -221,6 +221,16 @@ QCoro::Task<bool> PreferencesStore::writeInt(const QString &key, qint64 value)
     return _write(key, QJsonValue(value), it != _entries.constEnd() && !isInteger(it.value()));
 }
 
+QCoro::Task<bool> PreferencesStore::write(preferences::PreferenceKey<bool> key, bool value)
+{
+    return writeBool(key.key(), value);
+}
+
+QCoro::Task<bool> PreferencesStore::write(preferences::PreferenceKey<qint64> key, qint64 value)
+{
+    return writeInt(key.key(), value);
+}
+
 QCoro::Task<bool> PreferencesStore::remove(const QString &key)
 {
     _entries.remove(key);

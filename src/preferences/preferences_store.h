@@ -52,6 +52,9 @@ public:
     // (and one console line) when the save failed. Never throws: callers start it and do not wait.
     QCoro::Task<bool> writeBool(const QString &key, bool value);
     QCoro::Task<bool> writeInt(const QString &key, qint64 value);
+    // The same for a key of the game's table, with a value of its type.
+    QCoro::Task<bool> write(preferences::PreferenceKey<bool> key, bool value);
+    QCoro::Task<bool> write(preferences::PreferenceKey<qint64> key, qint64 value);
     // The key is gone from memory before the call returns; saved like a write.
     QCoro::Task<bool> remove(const QString &key);
 

@@ -127,7 +127,7 @@ QCoro::Task<void> HomeScreen::_startVsGame()
     navigator()->push(new QuizScreen(QStringLiteral("vs"), player1, player2, toggleDarkMode));
 }
 
-QCoro::Task<std::optional<QString>> HomeScreen::_getPlayerName(const QString &label)
+QCoro::Task<std::optional<QString>> HomeScreen::_getPlayerName(QString label)
 {
     // A fresh field for every prompt; its text is kept here, since the dialog takes the field with it.
     auto *field = new ui::OutlinedLineEdit;

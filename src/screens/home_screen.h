@@ -21,7 +21,7 @@ public:
     const int currentYear;
 
     // Asks for one player's name; yields the confirmed text (possibly empty) or none.
-    QCoro::Task<std::optional<QString>> _getPlayerName(const QString &label);
+    QCoro::Task<std::optional<QString>> _getPlayerName(QString label);
     // Shows the About dialog and returns at once.
     void _showAboutDialog();
 

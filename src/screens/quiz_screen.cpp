@@ -83,7 +83,7 @@ public:
             if (store->hasKey(singleScore.key()))
                 storedScore = store->valueOrDefault(singleScore);
             else
-                platform::startDetached(store->writeInt(singleScore.key(), singleScore.defaultValue));
+                platform::startDetached(store->write(singleScore, singleScore.defaultValue));
             // The score and the new list show in the same frame.
             setState([&] {
                 if (storedScore)
@@ -118,7 +118,7 @@ public:
         // replaces it. The question is stored as completed by now: its point is stored even when this screen
         // has been left meanwhile, and only the shown score waits for the screen.
         const qint64 stored = store->valueOrDefault(singleScore);
-        platform::startDetached(store->writeInt(singleScore.key(), play::withPoint(stored)));
+        platform::startDetached(store->write(singleScore, play::withPoint(stored)));
         preferences::pending_point::forget(store);
         setState([&] { _singleScore = play::withPoint(_singleScore); });
     }

@@ -38,7 +38,7 @@ public:
         } catch (...) {
         }
         if (store)
-            platform::startDetached(store->writeBool(preferences::darkMode.key(), value));
+            platform::startDetached(store->write(preferences::darkMode, value));
         _toggleDarkMode(value);
         setState([&] { _darkMode = value; });
     }

@@ -80,8 +80,8 @@ ModalDialog *openDialogIn(const QWidget *window)
 }
 } // namespace
 
-QCoro::Task<std::optional<QString>> ModalDialog::open(QWidget *host, const QString &title, QWidget *content,
-                                                      const QList<DialogAction> &actions)
+QCoro::Task<std::optional<QString>> ModalDialog::open(QWidget *host, QString title, QWidget *content,
+                                                      QList<DialogAction> actions)
 {
     // One card at a time: a second request while one is open yields nothing and shows nothing.
     if (openDialogIn(host->window())) {

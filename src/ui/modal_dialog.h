@@ -29,8 +29,8 @@ class ModalDialog : public QWidget
 public:
     // Shows the dialog over host's window and completes with the result once it closes. The content widget
     // is taken over by the dialog and deleted with it.
-    static QCoro::Task<std::optional<QString>> open(QWidget *host, const QString &title, QWidget *content,
-                                                    const QList<DialogAction> &actions);
+    static QCoro::Task<std::optional<QString>> open(QWidget *host, QString title, QWidget *content,
+                                                    QList<DialogAction> actions);
 
     ~ModalDialog() override;
 
