@@ -5,6 +5,7 @@
 #include "screens/quiz_screen.h"
 #include "screens/settings_screen.h"
 #include "ui/buttons.h"
+#include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/modal_dialog.h"
 #include "ui/navigation_stack.h"
@@ -24,10 +25,7 @@ QPushButton *modeButton(const QString &text, const QString &name, QWidget *paren
     auto *button = new ui::RaisedButton(text, parent);
     button->setObjectName(name);
     button->setMinimumSize(300, 56);
-    QFont font = button->font();
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    font.setWeight(QFont::DemiBold);
-    button->setFont(font);
+    ui::theme::setTextStyle(button, ui::theme::TextStyle::ModeButton);
     return button;
 }
 

@@ -1,5 +1,6 @@
 #include "screens/question_list_model.h"
 
+#include "screens/shown_text.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -14,15 +15,9 @@ namespace {
 constexpr qsizetype longestRowText = 600;
 
 // The question on one line: line breaks read as blanks, and a very long text is cut where no row can reach.
-QString oneLine(QString text)
+QString oneLine(const QString &question)
 {
-    if (text.size() > longestRowText) {
-        qsizetype cut = longestRowText;
-        if (text.at(cut - 1).isHighSurrogate())
-            --cut;
-        text.truncate(cut);
-        text.append(QChar(0x2026));
-    }
+    QString text = shown_text::shortened(question, longestRowText);
     for (QChar &c : text) {
         const char16_t u = c.unicode();
         if (u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0x0b || u == 0x0c || u == 0x85)
@@ -195,9 +190,7 @@ bool QuestionListView::viewportEvent(QEvent *event)
         const QString shown = index.data(Qt::DisplayRole).toString();
         const QRect area = textArea(visualRect(index));
         if (index.isValid() && fontMetrics().horizontalAdvance(shown) > area.width()) {
-            QString full = index.data(Qt::AccessibleTextRole).toString();
-            if (full.size() > 2000)
-                full = full.left(2000) + QChar(0x2026);
+            const QString full = shown_text::shortened(index.data(Qt::AccessibleTextRole).toString(), 2000);
             QToolTip::showText(help->globalPos(), full, viewport(), visualRect(index));
         } else {
             QToolTip::hideText();

@@ -6,6 +6,7 @@
 #include "screens/question_text.h"
 #include "screens/shown_text.h"
 #include "ui/buttons.h"
+#include "ui/fonts.h"
 #include "ui/live_region.h"
 #include "ui/navigation_stack.h"
 #include "ui/outlined_field.h"
@@ -153,11 +154,9 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     _verdictLine->setObjectName(QStringLiteral("verdictLine"));
     _verdictLine->setTextFormat(Qt::PlainText);
     _verdictLine->setWordWrap(true);
-    QFont bold = _verdictLine->font();
-    bold.setBold(true);
-    _verdictLine->setFont(bold);
+    ui::theme::setTextStyle(_verdictLine, ui::theme::TextStyle::Verdict);
     // Room for the three lines of a wrong answer from the start, so nothing moves when a verdict shows.
-    _verdictLine->setMinimumHeight(QFontMetrics(bold).lineSpacing() * 3);
+    _verdictLine->setMinimumHeight(QFontMetrics(_verdictLine->font()).lineSpacing() * 3);
     _verdictLine->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     ui::makeLiveRegion(_verdictLine);
 

@@ -3,6 +3,7 @@
 #include "platform/background.h"
 #include "platform/detached.h"
 #include "screens/shown_text.h"
+#include "ui/fonts.h"
 #include "ui/theme.h"
 
 #include <QCoreApplication>
@@ -66,10 +67,7 @@ QuestionText::QuestionText(const QString &question, QWidget *parent) : QPlainTex
     viewport()->setBackgroundRole(QPalette::Window);
     setBackgroundRole(QPalette::Window);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    QFont large = font();
-    large.setPixelSize(24);
-    large.setBold(true);
-    setFont(large);
+    ui::theme::setTextStyle(this, ui::theme::TextStyle::Question);
     QTextOption centred = document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);
     centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

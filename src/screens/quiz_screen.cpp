@@ -12,6 +12,7 @@
 #include "screens/question_screen.h"
 #include "screens/settings_screen.h"
 #include "ui/buttons.h"
+#include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/live_region.h"
 #include "ui/navigation_stack.h"
@@ -29,7 +30,7 @@
 namespace {
 using preferences::singleScore;
 
-QLabel *headerLine(int pixelSize, const QString &name, QWidget *parent)
+QLabel *headerLine(ui::theme::TextStyle style, const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
@@ -37,10 +38,7 @@ QLabel *headerLine(int pixelSize, const QString &name, QWidget *parent)
     label->setAlignment(Qt::AlignCenter);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui::makeLiveRegion(label);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    label->setFont(font);
+    ui::theme::setTextStyle(label, style);
     return label;
 }
 
@@ -207,10 +205,10 @@ QuizScreen::QuizScreen(QString mode_, std::optional<QString> player1, std::optio
     auto *headerLines = new QVBoxLayout(header);
     headerLines->setContentsMargins(0, 0, 0, 0);
     headerLines->setSpacing(6);
-    _scoreLine = headerLine(18, QStringLiteral("scoreLine"), header);
+    _scoreLine = headerLine(ui::theme::TextStyle::ScoreLine, QStringLiteral("scoreLine"), header);
     headerLines->addWidget(_scoreLine);
     if (_isVersus()) {
-        _turnLine = headerLine(20, QStringLiteral("turnLine"), header);
+        _turnLine = headerLine(ui::theme::TextStyle::TurnLine, QStringLiteral("turnLine"), header);
         ui::theme::setTextRole(_turnLine, ui::theme::Role::TurnLine);
         headerLines->addWidget(_turnLine);
     }

@@ -1,5 +1,6 @@
 #include "ui/buttons.h"
 
+#include "ui/fonts.h"
 #include "ui/theme.h"
 
 #include <QKeyEvent>
@@ -35,9 +36,7 @@ RaisedButton::RaisedButton(const QString &text, QWidget *parent) : QPushButton(t
 {
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
-    QFont f = font();
-    f.setWeight(QFont::DemiBold);
-    setFont(f);
+    theme::setTextStyle(this, theme::TextStyle::Button);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -81,9 +80,7 @@ TextButton::TextButton(const QString &text, QWidget *parent) : QPushButton(text,
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
     setFlat(true);
-    QFont f = font();
-    f.setWeight(QFont::DemiBold);
-    setFont(f);
+    theme::setTextStyle(this, theme::TextStyle::Button);
     setAttribute(Qt::WA_Hover);
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "ui/buttons.h"
+#include "ui/fonts.h"
 #include "ui/theme.h"
 
 #include <QShortcut>
@@ -113,10 +114,7 @@ ModalDialog::ModalDialog(QWidget *window, const QString &title, QWidget *content
     auto *heading = new QLabel(title, _card);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     heading->setTextFormat(Qt::PlainText);
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.35);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
+    theme::setTextStyle(heading, theme::TextStyle::DialogHeading);
     column->addWidget(heading);
 
     if (content) {

@@ -1,5 +1,6 @@
 #include "ui/outlined_field.h"
 
+#include "ui/fonts.h"
 #include "ui/theme.h"
 
 #include <QLabel>
@@ -45,9 +46,7 @@ OutlinedField::OutlinedField(const QString &label, QWidget *parent)
     column->setSpacing(4);
     _label->setTextFormat(Qt::PlainText);
     _label->setBuddy(_edit);
-    QFont small = _label->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    _label->setFont(small);
+    theme::setTextStyle(_label, theme::TextStyle::FieldLabel);
     theme::setTextRole(_label, theme::Role::SecondaryText);
     _edit->setAccessibleName(label);
     column->addWidget(_label);

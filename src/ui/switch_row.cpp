@@ -1,5 +1,6 @@
 #include "ui/switch_row.h"
 
+#include "ui/fonts.h"
 #include "ui/theme.h"
 
 #include <QAccessible>
@@ -134,8 +135,7 @@ void SwitchRow::paintEvent(QPaintEvent *)
     const int trackWidth = 44, trackHeight = 24, margin = 20;
     QRectF track(width() - margin - trackWidth, (height() - trackHeight) / 2.0, trackWidth, trackHeight);
 
-    QFont titleFont = font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.1);
+    const QFont titleFont = theme::font(theme::TextStyle::SwitchTitle, font());
     QFont subtitleFont = font();
     const QFontMetrics titleMetrics(titleFont), subtitleMetrics(subtitleFont);
     const int textLeft = margin;

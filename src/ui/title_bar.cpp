@@ -1,5 +1,6 @@
 #include "ui/title_bar.h"
 
+#include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
 
@@ -29,10 +30,7 @@ TitleBar::TitleBar(const QString &title, bool withBack, const QList<QAbstractBut
     _title = new QLabel(title, this);
     _title->setObjectName(QStringLiteral("titleLabel"));
     _title->setTextFormat(Qt::PlainText);
-    QFont font = _title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.45);
-    font.setWeight(QFont::DemiBold);
-    _title->setFont(font);
+    theme::setTextStyle(_title, theme::TextStyle::TitleBar);
     _title->setAccessibleName(title);
     layout->addWidget(_title, 1);
 
