@@ -10,6 +10,8 @@
 #   ./dev.sh fuzz    build the fuzz targets with clang's libFuzzer, run each for 60 seconds on its corpus
 #   ./dev.sh format        format every C++ file with the repository's .clang-format
 #   ./dev.sh format-check  fail when a C++ file is not formatted (CI runs it)
+#   ./dev.sh checks  fail when a translation lags behind the sources, a layer rule of docs/ARCHITECTURE.md is
+#                    broken, shellcheck warns on a script or clang-tidy finds something (CI runs it)
 #   ./dev.sh windows          cross-build the Windows game, tools and tests (mingw-w64; README "Windows")
 #   ./dev.sh windows-test     the same, then run every test under Wine
 #   ./dev.sh windows-package  the same, then make the ZIP folder and the NSIS installer
@@ -30,6 +32,7 @@ case "$mode" in
     # The start-up benchmark maps a real window on a virtual X display.
     bench) packages+=(xvfb xauth) ;;
     package) packages+=(appstream desktop-file-utils dpkg-dev file lintian) ;;
+    checks) packages+=(shellcheck clang-tidy-14) ;;
     # The fuzz targets need clang and its runtime; nothing else does.
     fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
 esac
@@ -121,6 +124,15 @@ case "$mode" in
             clang-format-14 --dry-run -Werror "${sources[@]}"
         fi
         ;;
+    checks)
+        cmake --preset ci
+        cmake --build --preset ci
+        cmake --build --preset ci --target check_translations
+        scripts/checks/layers.sh
+        mapfile -t scripts < <(git ls-files '*.sh' dev.sh .ci/run)
+        shellcheck "${scripts[@]}"
+        scripts/checks/clang-tidy.sh build/ci
+        ;;
     windows)
         windows_build
         ;;
@@ -133,7 +145,7 @@ case "$mode" in
         (cd build/windows && cpack -G ZIP && cpack -G NSIS)
         ;;
     *)
-        echo "usage: $0 [play|test|bench|package|asan|fuzz|format|format-check|windows|windows-test|windows-package]" >&2
+        echo "usage: $0 [play|test|bench|package|asan|fuzz|format|format-check|checks|windows|windows-test|windows-package]" >&2
         exit 2
         ;;
 esac

@@ -1,6 +1,6 @@
 #include "command_line.h"
-#include "my_app.h"
 #include "platform/process_end.h"
+#include "start_up.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,32 +1,17 @@
 #include "my_app.h"
 
-#include "platform/app_support_dir.h"
 #include "platform/console.h"
 #include "platform/detached.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
-#include "platform/single_instance.h"
-#include "platform/storage_health.h"
 #include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
 #include "screens/home_screen.h"
 #include "storage_notice.h"
-#include "ui/icons.h"
 #include "ui/navigation_stack.h"
-#include "ui/screen.h"
 #include "ui/theme.h"
-#include "ui/window_icon.h"
-#include "window_geometry.h"
 
-#include "product_info.h"
-
-#include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 // What changes at the root: which theme is active.
@@ -107,124 +92,4 @@ void MyApp::_build()
         setCentralWidget(central);
         _stack->push(new HomeScreen(_state->binding()));
     }
-}
-
-QCoro::Task<bool> getDarkModePreference()
-{
-    try {
-        PreferencesStore *store = co_await PreferencesStore::obtain();
-        co_return store->valueOrDefault(preferences::darkMode);
-    } catch (...) {
-        platform::console::writeLine(QStringLiteral("The stored theme cannot be read, starting light: ") +
-                                     platform::describeException(std::current_exception()));
-        co_return false;
-    }
-}
-
-namespace {
-// Reading the bank and the score never depends on writing; but a folder where nothing can be saved now (full,
-// read-only, failing) is named in the window at once, not at the first point that would be lost.
-QCoro::Task<void> checkDataFolder()
-{
-    QString folder;
-    try {
-        folder = co_await platform::appSupportDirectory();
-    } catch (...) {
-        platform::StorageHealth::instance().report(platform::StorageHealth::Problem::ProgressNotSaved,
-                                                   platform::describeException(std::current_exception()));
-        co_return;
-    }
-    const QString problem = co_await platform::files::checkWritable(folder);
-    if (!problem.isEmpty())
-        platform::StorageHealth::instance().report(platform::StorageHealth::Problem::ProgressNotSaved, problem);
-}
-} // namespace
-
-QCoro::Task<MyApp *> startApplication()
-{
-    const bool dark = co_await getDarkModePreference();
-    const std::optional<QByteArray> geometry = co_await WindowGeometryKeeper::load();
-    // The palette is in place before the first widget exists, so no frame is drawn in the other theme.
-    ui::theme::apply(dark);
-    auto *app = new MyApp(dark);
-    app->setAttribute(Qt::WA_DeleteOnClose);
-    // Where the last run left the window, as far as it fits the screens there are now.
-    if (geometry)
-        app->restoreGeometry(*geometry);
-    new WindowGeometryKeeper(app);
-    ui::giveIconAfterFirstFrame(app);
-    app->show();
-    platform::startDetached(checkDataFolder());
-    co_return app;
-}
-
-namespace {
-
-// Ends the run once the player has read why this copy does not start.
-void refuseStart(const QString &text)
-{
-    QApplication::setQuitOnLastWindowClosed(false);
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Brainvale"), text, QMessageBox::Ok);
-    box->setWindowIcon(ui::applicationIcon());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, [] { QCoreApplication::exit(1); });
-    box->show();
-}
-
-// The game starts only in the copy that holds the data folder, and before any file in it is read. A folder
-// that cannot be locked or written is played on all the same; the window says why progress cannot be saved.
-QCoro::Task<void> startOwnCopy(platform::SingleInstance *instance)
-{
-    using platform::StorageHealth;
-    std::optional<QString> folder;
-    try {
-        folder = co_await platform::appSupportDirectory();
-    } catch (...) {
-        // Without a data folder there is nothing to share; the window says why nothing is saved.
-    }
-    if (folder) {
-        switch (co_await instance->claim(*folder)) {
-        case platform::SingleInstance::Claim::Owner:
-            break;
-        case platform::SingleInstance::Claim::HandedOver:
-            QCoreApplication::exit(0);
-            co_return;
-        case platform::SingleInstance::Claim::Unreachable:
-            refuseStart(QStringLiteral("Brainvale is already running, but it does not answer. Close it, or "
-                                       "wait until it has ended, then start Brainvale again."));
-            co_return;
-        }
-    }
-    if (!instance->lockProblem().isEmpty())
-        StorageHealth::instance().report(StorageHealth::Problem::ProgressNotSaved, instance->lockProblem());
-    MyApp *app = co_await startApplication();
-    QObject::connect(instance, &platform::SingleInstance::activationRequested, app, &MyApp::bringToFront);
-}
-
-} // namespace
-
-int runApplication(int argc, char *argv[])
-{
-    platform::console::attachToParentConsole();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brainvale"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brainvale"));
-    QApplication::setApplicationVersion(QString::fromUtf8(product::version));
-    // Names the desktop entry, and on X11 and Wayland the window's class, so the desktop matches the two.
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(product::appId));
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    // Qt's own texts and ours in the system's language, when translations for it are installed.
-    auto *qtTexts = new QTranslator(&application);
-    if (qtTexts->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(qtTexts);
-    auto *gameTexts = new QTranslator(&application);
-    if (gameTexts->load(QLocale(), QStringLiteral("brainvale"), QStringLiteral("_"), QStringLiteral(":/i18n")))
-        QApplication::installTranslator(gameTexts);
-    platform::SingleInstance instance;
-    platform::startDetached(startOwnCopy(&instance));
-    const int status = QApplication::exec();
-    // The window has closed: a save still under way, or one that failed, reaches the disk before the end.
-    PreferencesStore::flushBeforeExit();
-    return status;
 }

@@ -147,6 +147,13 @@ The correct answer is:
     </message>
 </context>
 <context>
+    <name>StartUp</name>
+    <message>
+        <source>Brainvale is already running, but it does not answer. Close it, or wait until it has ended, then start Brainvale again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StorageNotice</name>
     <message>
         <source>The questions could not be set up (%1). Make room on the disk, then open the game mode again.</source>

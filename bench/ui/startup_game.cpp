@@ -1,5 +1,5 @@
 // The game's own start-up, ended at its first frame: timed by startup_bench.
-#include "my_app.h"
+#include "start_up.h"
 #include "startup_probe.h"
 
 int main(int argc, char *argv[])

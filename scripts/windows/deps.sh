@@ -47,7 +47,7 @@ apt_opts=(-o "Dir::Etc::sourcelist=$deb_lists/sources.list" -o Dir::Etc::sourcep
 write_deb_src_list() {
     mkdir -p "$deb_lists/lists/partial" "$deb_lists/cache/archives/partial"
     : >"$deb_lists/sources.list"
-    local f uri suite keyring
+    local f
     for f in /etc/apt/sources.list.d/*.sources; do
         [ -r "$f" ] || continue
         # deb822: turn each "Types: deb" stanza into one-line deb-src entries.
@@ -89,7 +89,7 @@ apt_source() {
 # checking it against the folder's SHA256SUMS.
 from_tarball() {
     local name=$1 version=$2 dest=$3 tarball
-    tarball=$(ls "$sources_dir/$name-$version".tar.* 2>/dev/null | head -n1 || true)
+    tarball=$(find "$sources_dir" -maxdepth 1 -name "$name-$version.tar.*" -print 2>/dev/null | sort | head -n1 || true)
     if [ -z "$tarball" ]; then
         echo "No $name $version source: apt-get source failed and $sources_dir has no $name-$version.tar.*" >&2
         return 1
@@ -118,7 +118,7 @@ get_source() {
     log "Getting the $name source"
     if apt_source "$pkg"; then
         local dsc
-        dsc=$(ls "$cache/downloads/$pkg"/*.dsc | head -n1)
+        dsc=$(find "$cache/downloads/$pkg" -maxdepth 1 -name '*.dsc' -print | sort | head -n1)
         case "$(basename "$dsc")" in
             *_"$version"*) ;;
             *) echo "Debian serves $(basename "$dsc"), not $name $version" >&2; return 1 ;;

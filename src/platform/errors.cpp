@@ -1,11 +1,13 @@
 #include "platform/errors.h"
 
+#include <utility>
+
 namespace platform {
 
 QString describeException(std::exception_ptr error)
 {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

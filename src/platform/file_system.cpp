@@ -86,7 +86,7 @@ QString writeTemporary(const QString &target, const QByteArray &bytes)
         throw PlatformError(
             QStringLiteral("Cannot create a file beside \"%1\": %2").arg(shown(target), file.errorString()));
 
-    const QString name = file.fileName();
+    QString name = file.fileName();
     QString problem;
     if (failsForTesting(WriteStep::Write))
         problem = QStringLiteral("no space left on the device");
@@ -202,7 +202,7 @@ int removeOwnTemporariesNow(const QString &directory)
 
 QString moveAsideNow(const QString &path)
 {
-    const QString target = asideName(path);
+    QString target = asideName(path);
     QString problem;
     const native::Placed placed = native::renameNoReplace(path, target, &problem);
     if (placed != native::Placed::Done)
@@ -219,7 +219,7 @@ QString copyAsideNow(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw PlatformError(QStringLiteral("Cannot read \"%1\": %2").arg(shown(path), file.errorString()));
-    const QString target = asideName(path);
+    QString target = asideName(path);
     if (!writeNewFileNow(target, bytes))
         throw PlatformError(QStringLiteral("Cannot keep a copy of \"%1\" as \"%2\"").arg(shown(path), shown(target)));
     return target;

@@ -40,7 +40,7 @@ QString currentUser()
 
 QString normalisedFolder(const QString &dataFolder)
 {
-    const QString path = QDir::cleanPath(QDir(dataFolder).absolutePath());
+    QString path = QDir::cleanPath(QDir(dataFolder).absolutePath());
 #ifdef Q_OS_WIN
     return path.toLower(); // one folder, however its name is spelled
 #else
@@ -65,7 +65,7 @@ QString SingleInstance::serverName(const QString &dataFolder)
     const QByteArray key = (currentUser() + u'\n' + normalisedFolder(dataFolder)).toUtf8();
     const QString hash =
         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
-    const QString name = QString::fromUtf8(product::productName).toLower().remove(u' ') + u'-' + hash;
+    QString name = QString::fromUtf8(product::productName).toLower().remove(u' ') + u'-' + hash;
 #ifndef Q_OS_WIN
     // The user's own runtime folder, where there is one, rather than the shared temporary folder.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

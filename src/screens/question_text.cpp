@@ -20,7 +20,7 @@ namespace {
 constexpr qsizetype measuredLength = 4000;
 constexpr qsizetype paragraphLength = 1000;
 // What shows at once, while the whole of a longer question is made ready.
-constexpr qsizetype firstPartLength = 4 * 1024;
+constexpr qsizetype firstPartLength = qsizetype(4) * 1024;
 
 // Where the paragraph that begins at start ends: after the last blank within paragraphLength, or at that length
 // when there is none (never inside a character).

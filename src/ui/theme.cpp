@@ -122,7 +122,8 @@ QColor colour(Role role, bool dark)
         return QColor(0xff, 0xff, 0xff);
     case Role::ButtonShadow:
         return QColor(0, 0, 0, 60);
-    case Role::TextButtonInk:
+    // Two roles that share their colours today, each free to change on its own.
+    case Role::TextButtonInk: // NOLINT(bugprone-branch-clone)
         return dark ? QColor(0x8a, 0xb4, 0xf8) : QColor(0x15, 0x65, 0xc0);
     case Role::FocusRing:
         return dark ? QColor(0x8a, 0xb4, 0xf8) : QColor(0x15, 0x65, 0xc0);

@@ -12,6 +12,7 @@
 #include "screens/question_screen.h"
 #include "screens/question_text.h"
 #include "screens/quiz_screen.h"
+#include "start_up.h"
 #include "support/bank_fixture.h"
 #include "support/dialog_finders.h"
 #include "support/test_support.h"
