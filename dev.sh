@@ -26,9 +26,10 @@ packages=(
     qt6-l10n-tools qt6-tools-dev
 )
 mode="${1:-play}"
-# The install-tree tests validate the desktop entry and the metainfo; the package is checked by lintian.
+# The install-tree tests validate the desktop entry and the metainfo and render the manual pages; the package
+# is checked by lintian.
 case "$mode" in
-    test | asan) packages+=(appstream desktop-file-utils) ;;
+    test | asan) packages+=(appstream desktop-file-utils groff-base) ;;
     # The start-up benchmark maps a real window on a virtual X display.
     bench) packages+=(xvfb xauth) ;;
     package) packages+=(appstream desktop-file-utils dpkg-dev file lintian) ;;

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,8 +151,68 @@ private Q_SLOTS:
         QCOMPARE(header.mid(4, 4), QByteArray(4, '\0')); // MTIME
     }
 
+    // The pages say what the programs do: the data folder as it is spelled (a studio name with a blank, too),
+    // its files, every option of the bank tool and every check an "# allow:" line can name.
+    void theManualPagesMatchThePrograms()
+    {
+        const QString company = QStringLiteral(BRAINVALE_COMPANY_NAME);
+        const QString folder = u"~/.local/share/"_s + (company.isEmpty() ? QString() : company + u'/') +
+                               QStringLiteral(BRAINVALE_PRODUCT_NAME);
+        const QString game = renderedPage(u"share/man/man6/brainvale.6.gz"_s);
+        QVERIFY2(game.contains(folder + u'.'), qPrintable(game));
+        for (const QString &file :
+             {u"triviaqa3.db"_s, u"preferences.json"_s, u"window-geometry.bin"_s, u"brainvale.lock"_s})
+            QVERIFY2(game.contains(u'/' + file), qPrintable(file));
+
+        const QString page = renderedPage(u"share/man/man1/brainvale-bank-builder.1.gz"_s);
+        const QString bankTool = installed(u"bin/brainvale-bank-builder"_s);
+        const Run help = run(bankTool, {u"--help"_s});
+        QCOMPARE(help.exitCode, 0);
+        QSet<QString> options;
+        for (const QRegularExpressionMatch &match : QRegularExpression(u"--[a-z-]+"_s).globalMatch(help.output))
+            options.insert(match.captured());
+        QVERIFY(options.size() >= 7);
+        for (const QString &option : options)
+            QVERIFY2(page.contains(option), qPrintable(option));
+
+        QTemporaryDir dir;
+        QFile source(dir.filePath(u"source.tsv"_s));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("# allow: no-such-check\n1\tGeography\tWhat is the capital of France?\tParis\n");
+        source.close();
+        const Run refused = run(bankTool, {u"--check"_s, source.fileName()});
+        const QRegularExpressionMatch known = QRegularExpression(u"known: ([a-z, -]+)\\)"_s).match(refused.output);
+        QVERIFY2(known.hasMatch(), qPrintable(refused.output));
+        const QStringList checks = known.captured(1).split(u", "_s);
+        QVERIFY(checks.size() >= 7);
+        for (const QString &check : checks)
+            QVERIFY2(page.contains(check), qPrintable(check));
+    }
+
 private:
     QString installed(const QString &relative) const { return _prefix.filePath(relative); }
+
+    // A manual page as man shows it, on lines long enough that no word is broken.
+    QString renderedPage(const QString &relative) const
+    {
+        const QString groff = tool(u"groff"_s);
+        if (groff.isEmpty())
+            return u"groff is missing: ./dev.sh test installs groff-base"_s;
+        QFile compressed(installed(relative));
+        if (!compressed.open(QIODevice::ReadOnly))
+            return compressed.errorString();
+        QProcess gunzip;
+        gunzip.start(u"gzip"_s, {u"-dc"_s, compressed.fileName()});
+        if (!gunzip.waitForFinished(60000))
+            return u"gzip did not finish"_s;
+        QProcess render;
+        render.start(groff, {u"-man"_s, u"-Tascii"_s, u"-P-cbou"_s, u"-rLL=1000n"_s, u"-rHY=0"_s});
+        render.write(gunzip.readAllStandardOutput());
+        render.closeWriteChannel();
+        if (!render.waitForFinished(60000))
+            return u"groff did not finish"_s;
+        return QString::fromUtf8(render.readAllStandardOutput());
+    }
 
     QTemporaryDir _prefix;
 };

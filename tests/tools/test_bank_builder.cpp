@@ -36,10 +36,10 @@ struct Run
     QString err;
 };
 
-Run runTool(const QStringList &arguments)
+Run runTool(const QStringList &arguments, const QString &program = QStringLiteral(BANK_BUILDER_PATH))
 {
     QProcess process;
-    process.start(QStringLiteral(BANK_BUILDER_PATH), arguments);
+    process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(60'000))
         return run;
@@ -406,8 +406,32 @@ private Q_SLOTS:
     {
         const Run run = runTool({QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
-        for (const char *option : {"--strict", "--any-category", "--check", "--bank-version", "--shipped"})
+        for (const char *option : {"--strict", "--any-category", "--check", "--bank-version", "--shipped", "--version"})
             QVERIFY2(run.out.contains(QString::fromLatin1(option)), qPrintable(run.out));
+    }
+
+    // The tool is built as bank_builder and installed as brainvale-bank-builder: it says the name it was started by.
+    void theToolNamesItselfAsItWasStarted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("as built") << QStringLiteral("bank_builder");
+        QTest::newRow("as installed") << QStringLiteral("brainvale-bank-builder");
+    }
+    void theToolNamesItselfAsItWasStarted()
+    {
+        QFETCH(QString, name);
+        const QFileInfo built(QStringLiteral(BANK_BUILDER_PATH));
+        QString program = built.filePath();
+        if (built.completeBaseName() != name) {
+            program = _dir.filePath(name + (built.suffix().isEmpty() ? QString() : u'.' + built.suffix()));
+            QVERIFY(QFile::copy(built.filePath(), program));
+        }
+        const Run version = runTool({QStringLiteral("--version")}, program);
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out.trimmed(), name + QStringLiteral(" " BRAINVALE_VERSION));
+        const Run wrong = runTool({}, program);
+        QCOMPARE(wrong.exitCode, 2);
+        QVERIFY2(wrong.err.startsWith(name + QStringLiteral(": expected two files")), qPrintable(wrong.err));
     }
 
     void toolRefusesWithFileAndLineAndWritesNothing()

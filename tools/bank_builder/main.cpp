@@ -1,6 +1,7 @@
 // bank_builder: checks a question source and builds the question bank that the game plays from.
 //
 //     bank_builder [--strict] [--any-category] [--check] [--bank-version N [--shipped]] SOURCE.tsv [OUTPUT.db]
+//     bank_builder --help | --version
 //
 // Exit status: 0 built (or, with --check, passed), 1 the source was refused, 2 wrong use or an I/O failure.
 
@@ -58,7 +59,7 @@ public:
         _parser.setApplicationDescription(QStringLiteral(
             "Checks a question source (UTF-8 text, one question a line: id<TAB>category<TAB>question<TAB>answer;\n"
             "lines starting with # are comments) and builds the SQLite question bank from it."));
-        _parser.addOptions({_help, _strict, _anyCategory, _check, _bankVersion, _shipped});
+        _parser.addOptions({_help, _version, _strict, _anyCategory, _check, _bankVersion, _shipped});
         _parser.addPositionalArgument(QStringLiteral("SOURCE.tsv"), QStringLiteral("the question source"));
         _parser.addPositionalArgument(QStringLiteral("OUTPUT.db"),
                                       QStringLiteral("the bank to build (not with --check)"),
@@ -66,8 +67,9 @@ public:
     }
 
     QString helpText() const { return _parser.helpText(); }
-    // Whether the arguments were read and ask for the help.
+    // Whether the arguments were read and ask for the help, or for the version.
     bool helpAsked() const { return _helpAsked; }
+    bool versionAsked() const { return _versionAsked; }
 
     // The command, or nothing after a line that says what is wrong.
     std::optional<Command> parse(const QStringList &arguments)
@@ -75,7 +77,8 @@ public:
         if (!_parser.parse(arguments))
             return wrongUse(_parser.errorText());
         _helpAsked = _parser.isSet(_help);
-        if (_helpAsked)
+        _versionAsked = _parser.isSet(_version);
+        if (_helpAsked || _versionAsked)
             return std::nullopt;
         Command command;
         command.strict = _parser.isSet(_strict);
@@ -106,14 +109,17 @@ public:
 private:
     std::nullopt_t wrongUse(const QString &message) const
     {
-        printLine(stderr, QStringLiteral("bank_builder: %1").arg(message));
+        printLine(stderr, QStringLiteral("%1: %2").arg(QCoreApplication::applicationName(), message));
         printText(stderr, _parser.helpText());
         return std::nullopt;
     }
 
     QCommandLineParser _parser;
     bool _helpAsked = false;
+    bool _versionAsked = false;
     const QCommandLineOption _help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help")};
+    const QCommandLineOption _version{{QStringLiteral("v"), QStringLiteral("version")},
+                                      QStringLiteral("show the tool's name and version")};
     const QCommandLineOption _strict{QStringLiteral("strict"), QStringLiteral("treat warnings as errors")};
     const QCommandLineOption _anyCategory{QStringLiteral("any-category"),
                                           QStringLiteral("allow categories outside the game's own list")};
@@ -167,7 +173,8 @@ int run(const Command &command)
     try {
         bank::writeBank(result.questions, command.outputPath, command.mark);
     } catch (const std::exception &e) {
-        printLine(stderr, QStringLiteral("bank_builder: %1").arg(QString::fromUtf8(e.what())));
+        printLine(stderr,
+                  QStringLiteral("%1: %2").arg(QCoreApplication::applicationName(), QString::fromUtf8(e.what())));
         return WrongUse;
     }
     printLine(stdout, QStringLiteral("Built %1: %2").arg(QFileInfo(command.outputPath).fileName(), summary));
@@ -179,11 +186,16 @@ int run(const Command &command)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("bank_builder"));
+    // Its messages name the tool as it was started: bank_builder in a build, brainvale-bank-builder installed.
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRAINVALE_VERSION));
     CommandLine commandLine;
     const std::optional<Command> command = commandLine.parse(QCoreApplication::arguments());
     if (commandLine.helpAsked()) {
         printText(stdout, commandLine.helpText());
+        return Done;
+    }
+    if (commandLine.versionAsked()) {
+        printLine(stdout, QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion());
         return Done;
     }
     return command ? run(*command) : WrongUse;
