@@ -182,16 +182,15 @@ QuestionListView::QuestionListView(QWidget *parent) : QListView(parent)
 
 bool QuestionListView::viewportEvent(QEvent *event)
 {
-    // A row cut short by eliding shows its whole question as a tooltip (a very long one as far as a
-    // tooltip can show it).
+    // A row cut short by eliding shows its text as a tooltip: the question on one line, as far as a row holds
+    // it.
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
         const QString shown = index.data(Qt::DisplayRole).toString();
         const QRect area = textArea(visualRect(index));
         if (index.isValid() && fontMetrics().horizontalAdvance(shown) > area.width()) {
-            const QString full = shown_text::shortened(index.data(Qt::AccessibleTextRole).toString(), 2000);
-            QToolTip::showText(help->globalPos(), full, viewport(), visualRect(index));
+            QToolTip::showText(help->globalPos(), shown, viewport(), visualRect(index));
         } else {
             QToolTip::hideText();
         }
