@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/single_instance.h"
 #include "platform/storage_health.h"
+#include "platform/termination_request.h"
 #include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
 #include "product_info.h"
@@ -135,6 +136,12 @@ int runApplication(int argc, char *argv[])
     auto *gameTexts = new QTranslator(&application);
     if (gameTexts->load(QLocale(), QStringLiteral("brainvale"), QStringLiteral("_"), QStringLiteral(":/i18n")))
         QApplication::installTranslator(gameTexts);
+    // A logout, `kill` or Ctrl+C ends the game as a close of its window does; before the window is up there
+    // is nothing to close, and the run just ends.
+    platform::onTerminationRequest(&application, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
     platform::SingleInstance instance;
     platform::startDetached(startOwnCopy(&instance));
     const int status = QApplication::exec();

@@ -234,6 +234,45 @@ private Q_SLOTS:
         QCOMPARE(entries(*folder), before);
     }
 
+    // A logout, `kill` or Ctrl+C ends the game through its own shutdown, as a close of the window does: a
+    // normal exit with status 0, not an end by the signal.
+    void theSystemsRequestToEndClosesTheGame_data()
+    {
+#ifndef Q_OS_WIN
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+#endif
+    }
+    void theSystemsRequestToEndClosesTheGame()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows sends a program no signals; it closes the window");
+#else
+        QFETCH(int, signal);
+        const QString base = _fresh->filePath(u"data-home"_s);
+        const platform::AppSupportNames names{QString::fromUtf8(product::companyName),
+                                              QString::fromUtf8(product::productName), u"brainvale"_s};
+        const std::optional<QString> folder = platform::composeAppSupportPath(base, names);
+        QVERIFY(folder);
+
+        QProcess game;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_DATA_HOME"_s, base);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        game.setProcessEnvironment(env);
+        game.setProcessChannelMode(QProcess::ForwardedChannels);
+        game.start(QStringLiteral(BRAINVALE_PATH), {});
+        // The game listens for the request before it claims the folder.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(*folder).filePath(u"brainvale.lock"_s)), 20000);
+        QCOMPARE(::kill(pid_t(game.processId()), signal), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(game.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.exitCode(), 0);
+#endif
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> _fresh;
 };
