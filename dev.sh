@@ -3,9 +3,11 @@
 #   ./dev.sh play    install what is missing, build the game and the bank tool only, start the game
 #   ./dev.sh test    install what is missing, build everything with warnings as errors, run every test headless
 #   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
-#   ./dev.sh package [-DNAME=VALUE...]  build the Debian package and a .tar.gz of the install tree into
-#                    build/package/packages/ and check the package with lintian; without product data
-#                    (-DBRAINVALE_STUDIO_NAME=... and so on, see README) it is a development package
+#   ./dev.sh package [-DNAME=VALUE...]  build the Debian package, its -dbgsym package, a .tar.gz of the same
+#                    files and the metainfo's screenshots into build/package/packages/, and check the package
+#                    with lintian; without product data (-DBRAINVALE_STUDIO_NAME=... and so on, see README) it
+#                    is a development package
+#   ./dev.sh reproducible  build the Linux packages twice in two folders and fail unless the bytes match (CI)
 #   ./dev.sh asan    build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 #   ./dev.sh fuzz    build the fuzz targets with clang's libFuzzer, run each for 60 seconds on its corpus
 #   ./dev.sh format        format every C++ file with the repository's .clang-format
@@ -14,26 +16,27 @@
 #                    broken, shellcheck warns on a script or clang-tidy finds something (CI runs it)
 #   ./dev.sh windows          cross-build the Windows game, tools and tests (mingw-w64; README "Windows")
 #   ./dev.sh windows-test     the same, then run every test under Wine
-#   ./dev.sh windows-package  the same, then make the ZIP folder and the NSIS installer
+#   ./dev.sh windows-package [-DNAME=VALUE...]  build the game alone for Windows, make the ZIP and the NSIS
+#                    installer into build/windows-package/ and start the ZIP under Wine (check-zip.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
+mode="${1:-play}"
+# What a build of the game needs; each command adds only what it needs besides, and format needs no build.
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-    qcoro-qt6-dev libsqlite3-dev sqlite3
-    clang-format-14
-    qt6-l10n-tools qt6-tools-dev
+    qt6-base-dev qt6-svg-dev qt6-l10n-tools qt6-tools-dev
+    qcoro-qt6-dev libsqlite3-dev
 )
-mode="${1:-play}"
-# The install-tree tests validate the desktop entry and the metainfo and render the manual pages; the package
-# is checked by lintian.
 case "$mode" in
+    # The install-tree tests validate the desktop entry and the metainfo and render the manual pages.
     test | asan) packages+=(appstream desktop-file-utils groff-base) ;;
     # The start-up benchmark maps a real window on a virtual X display.
     bench) packages+=(xvfb xauth) ;;
-    package) packages+=(appstream desktop-file-utils dpkg-dev file lintian) ;;
-    checks) packages+=(shellcheck clang-tidy-14) ;;
+    # dpkg-buildflags and dpkg-deb make the package, lintian checks it.
+    package | reproducible) packages+=(dpkg-dev file lintian) ;;
+    format | format-check) packages=(clang-format-14 git) ;;
+    checks) packages+=(shellcheck clang-tidy-14 git) ;;
     # The fuzz targets need clang and its runtime; nothing else does.
     fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
 esac
@@ -43,36 +46,57 @@ windows_packages=(
     wine64 tcl nsis icoutils dpkg-dev xz-utils
 )
 
+# Installs what is missing, waiting for another install to finish first; apt's Recommends come only with Wine,
+# which loads most of its libraries (X, sound, fonts) at run time and lists them as Recommends.
+without_recommends=(--no-install-recommends)
 install_missing() {
     local missing=()
     for p in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+    local as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null || ! sudo -v; then
+            echo "$0 $mode needs these Debian packages, and only root can install them:" >&2
+            echo "    apt-get install ${without_recommends[*]} ${missing[*]}" >&2
+            echo "Run that as root (su -c '...'), or ask whoever runs this machine; then run $0 $mode again." >&2
+            exit 1
+        fi
+        as_root=(sudo)
+    fi
+    echo "Installing ${missing[*]} and what they need (the first run downloads a few hundred MB)"
+    local apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+    "${apt[@]}" update
+    "${apt[@]}" install -y "${without_recommends[@]}" "${missing[@]}"
 }
 
-# The Windows dependencies are built once into a cache folder outside the repository.
+# The Windows dependencies are built once into a cache folder outside the repository. windows_build PRESET
+# [-DNAME=VALUE...] builds with them.
 windows_build() {
+    local preset=$1
+    shift
     scripts/windows/deps.sh
     export BRAINVALE_WIN_PREFIX
     BRAINVALE_WIN_PREFIX="$(scripts/windows/deps.sh --print-dir)/prefix"
-    cmake --preset windows
-    cmake --build --preset windows
+    cmake --preset "$preset" "$@"
+    cmake --build --preset "$preset"
 }
 
 case "$mode" in
-    windows*) packages+=("${windows_packages[@]}") ;;
+    windows*)
+        packages+=("${windows_packages[@]}")
+        without_recommends=()
+        ;;
 esac
+# The ZIP is started under Wine in a virtual X display once it is made (scripts/windows/check-zip.sh).
+[ "$mode" = windows-package ] && packages+=(xvfb xauth unzip)
 install_missing
 case "$mode" in
     play)
         cmake --preset dev
-        cmake --build --preset dev --target brainvale bank_builder
+        # With the manual pages and the menu entry, so that `cmake --install build/dev` works after it.
+        cmake --build --preset dev --target brainvale bank_builder brainvale_linux_files
         exec ./build/dev/src/brainvale
         ;;
     test)
@@ -87,18 +111,10 @@ case "$mode" in
         ;;
     package)
         shift
-        # Later -D settings win, so -DBRAINVALE_DEVELOPMENT_BUILD=OFF with real product data makes a release.
-        cmake --preset package -DBRAINVALE_DEVELOPMENT_BUILD=ON "$@"
-        cmake --build --preset package
-        rm -rf build/package/packages
-        (cd build/package && cpack)
-        for deb in build/package/packages/*.deb; do
-            dpkg-deb --info "$deb"
-            dpkg-deb --contents "$deb"
-            # Errors fail the build; warnings are shown.
-            lintian --fail-on error --info "$deb"
-        done
-        ls -l build/package/packages
+        scripts/package/linux.sh "$@"
+        ;;
+    reproducible)
+        scripts/package/twice.sh
         ;;
     asan)
         cmake --preset asan
@@ -135,18 +151,23 @@ case "$mode" in
         scripts/checks/clang-tidy.sh build/ci
         ;;
     windows)
-        windows_build
+        windows_build windows
         ;;
     windows-test)
-        windows_build
+        windows_build windows
         ctest --preset windows
         ;;
     windows-package)
-        windows_build
-        (cd build/windows && cpack -G ZIP && cpack -G NSIS)
+        shift
+        # shellcheck source=scripts/package/source_date.sh
+        . scripts/package/source_date.sh
+        # The same product data settings as ./dev.sh package; later -D settings win.
+        windows_build windows-package -DBRAINVALE_DEVELOPMENT_BUILD=ON "$@"
+        (cd build/windows-package && cpack -G ZIP && cpack -G NSIS)
+        scripts/windows/check-zip.sh build/windows-package/*-win64.zip
         ;;
     *)
-        echo "usage: $0 [play|test|bench|package|asan|fuzz|format|format-check|checks|windows|windows-test|windows-package]" >&2
+        echo "usage: $0 [play|test|bench|package|reproducible|asan|fuzz|format|format-check|checks|windows|windows-test|windows-package]" >&2
         exit 2
         ;;
 esac

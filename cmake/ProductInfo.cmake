@@ -5,7 +5,9 @@ set(BRAINVALE_DONATION_ADDRESS "BTC-ADDRESS-PLACEHOLDER" CACHE STRING "Donation 
 set(BRAINVALE_COMPANY_NAME "Example Studio" CACHE STRING
     "Company name: names the application-support directory level above the product (may be empty)")
 set(BRAINVALE_PRODUCT_NAME "Brainvale" CACHE STRING "Product name: names the application-support directory")
-set(BRAINVALE_APP_ID "com.example.Brainvale" CACHE STRING
+set(BRAINVALE_HOMEPAGE "https://example.com/brainvale" CACHE STRING
+    "The game's web page: the package's Homepage, the metainfo's, and where its screenshots are published")
+set(BRAINVALE_APP_ID "com.example.brainvale" CACHE STRING
     "Reverse-DNS application id: names the desktop entry, the metainfo, the icons and the window's class")
 set(BRAINVALE_MAINTAINER "${BRAINVALE_STUDIO_NAME} <${BRAINVALE_CONTACT_EMAIL}>" CACHE STRING
     "Package maintainer, as \"Name <e-mail>\"")
@@ -20,7 +22,8 @@ option(BRAINVALE_DEVELOPMENT_BUILD "A build for development: the product data ma
 set(brainvale_placeholders
     BRAINVALE_STUDIO_NAME "Example Studio"
     BRAINVALE_CONTACT_EMAIL "contact@example.com"
-    BRAINVALE_DONATION_ADDRESS "BTC-ADDRESS-PLACEHOLDER")
+    BRAINVALE_DONATION_ADDRESS "BTC-ADDRESS-PLACEHOLDER"
+    BRAINVALE_HOMEPAGE "https://example.com/brainvale")
 set(BRAINVALE_PLACEHOLDERS_LEFT "")
 while(brainvale_placeholders)
     list(POP_FRONT brainvale_placeholders variable placeholder)
@@ -38,6 +41,13 @@ for a release (-DBRAINVALE_STUDIO_NAME=... and so on), or say the build is for d
 if(NOT BRAINVALE_DEVELOPMENT_BUILD AND BRAINVALE_PLACEHOLDERS_LEFT AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
     message(FATAL_ERROR "${BRAINVALE_PLACEHOLDER_MESSAGE}")
 endif()
+if(NOT BRAINVALE_HOMEPAGE MATCHES "^https?://[^/ ]+(/[^ ]*)?$")
+    message(FATAL_ERROR "BRAINVALE_HOMEPAGE \"${BRAINVALE_HOMEPAGE}\" is not a web address (like https://example.org/game)")
+endif()
+string(REGEX REPLACE "/$" "" BRAINVALE_HOMEPAGE_BASE "${BRAINVALE_HOMEPAGE}")
+# The size of the screenshots the package build makes of the game (packaging/screenshots).
+set(BRAINVALE_SCREENSHOT_WIDTH 1000)
+set(BRAINVALE_SCREENSHOT_HEIGHT 700)
 if(NOT BRAINVALE_APP_ID MATCHES "^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z][A-Za-z0-9_-]*)+$")
     message(FATAL_ERROR "BRAINVALE_APP_ID \"${BRAINVALE_APP_ID}\" is not a reverse-DNS id (like org.example.Game)")
 endif()
@@ -77,9 +87,10 @@ brainvale_check_directory_name("BRAINVALE_PRODUCT_NAME" "${BRAINVALE_PRODUCT_NAM
 # The Windows version resource (names, version, icon, manifest) for a program, written to OUTPUT. The test of
 # the data folder builds one with names of its own: set BRAINVALE_COMPANY_NAME and BRAINVALE_PRODUCT_NAME
 # around the call.
-set(BRAINVALE_ICON_FILE ${CMAKE_CURRENT_LIST_DIR}/../src/ui/icons/brainvale.ico)
-cmake_path(NORMAL_PATH BRAINVALE_ICON_FILE)
+# The icon is the application icon's SVG rendered in Windows' sizes during the build (src/app_icon.cmake).
+set(BRAINVALE_ICON_FILE ${PROJECT_BINARY_DIR}/src/icons/brainvale.ico)
 set(BRAINVALE_MANIFEST_FILE ${CMAKE_CURRENT_LIST_DIR}/brainvale.manifest)
 function(brainvale_version_resource output)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${output} @ONLY)
+    set_source_files_properties(${output} PROPERTIES OBJECT_DEPENDS ${BRAINVALE_ICON_FILE})
 endfunction()

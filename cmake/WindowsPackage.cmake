@@ -1,12 +1,15 @@
 # The Windows packages of the game: `cpack -G ZIP` makes a portable folder that runs where it is
 # unpacked, `cpack -G NSIS` an installer with a Start-menu entry and an uninstaller. Both hold the
-# same files: the program, the DLLs it imports and the Qt platform plugin. SQLite and QCoro are
-# linked in statically. Included for Windows builds only.
+# same files: the program, the DLLs it imports, the Qt platform plugin, the game's licence and the
+# third-party notices. SQLite and QCoro are linked in statically. Included for Windows builds only.
 
 install(TARGETS brainvale RUNTIME DESTINATION . COMPONENT game)
 # Qt finds its plugins in folders beside the program. The game draws its icons with QSvgRenderer
 # and sets the Fusion style, so it needs neither image-format nor style plugins.
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms COMPONENT game)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsNotices.cmake)
+install(FILES ${brainvale_notices_dir}/LICENSE.txt ${brainvale_notices_dir}/THIRD-PARTY-NOTICES.txt
+    DESTINATION . COMPONENT game)
 
 # The DLLs come from the import tables of the program and the plugin (objdump -p), followed down
 # to the system's own DLLs, which are not shipped: whatever is not found in Qt's or the cross
@@ -76,7 +79,18 @@ set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_NSIS_PACKAGE_NAME "${BRAINVALE_PRODUCT_NAME}")
 # A 64-bit installer for a 64-bit game: it runs where the game runs (a 32-bit one would need WoW64) and
 # writes the uninstall entry in the 64-bit registry.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The installer's own version resource, so Windows names its product, publisher and version.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+VIProductVersion ${PROJECT_VERSION}.0
+VIFileVersion ${PROJECT_VERSION}.0
+VIAddVersionKey /LANG=1033 ProductName \"${BRAINVALE_PRODUCT_NAME}\"
+VIAddVersionKey /LANG=1033 CompanyName \"${BRAINVALE_COMPANY_NAME}\"
+VIAddVersionKey /LANG=1033 FileDescription \"${BRAINVALE_PRODUCT_NAME} ${PROJECT_VERSION} installer\"
+VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}
+VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}
+VIAddVersionKey /LANG=1033 LegalCopyright \"Copyright ${brainvale_year} ${BRAINVALE_STUDIO_NAME}\"")
+# The licence page shows the game's licence, not CPack's placeholder.
+set(CPACK_RESOURCE_FILE_LICENSE ${brainvale_notices_dir}/LICENSE.txt)
 set(CPACK_NSIS_DISPLAY_NAME "${BRAINVALE_PRODUCT_NAME}")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MUI_ICON "${BRAINVALE_ICON_FILE}")

@@ -21,3 +21,21 @@ add_custom_command(
     VERBATIM)
 
 qt_add_resources(brainvale_ui brainvale_app_icon PREFIX "/" FILES ${brainvale_icon_pngs})
+
+# Windows' icon of the program, its installer and its shortcuts: the same pictures in one .ico, the 256 one
+# stored as PNG, as Windows reads it.
+if(WIN32)
+    find_program(ICOTOOL_EXECUTABLE icotool REQUIRED) # icoutils
+    set(brainvale_ico_parts "")
+    foreach(size 16 24 32 48 64 128)
+        list(APPEND brainvale_ico_parts ${brainvale_icon_root}/${size}x${size}/apps/${BRAINVALE_APP_ID}.png)
+    endforeach()
+    add_custom_command(
+        OUTPUT ${BRAINVALE_ICON_FILE}
+        COMMAND ${ICOTOOL_EXECUTABLE} --create --output=${BRAINVALE_ICON_FILE} ${brainvale_ico_parts}
+                --raw=${brainvale_icon_root}/256x256/apps/${BRAINVALE_APP_ID}.png
+        DEPENDS ${brainvale_icon_pngs}
+        COMMENT "Making the Windows icon from the application icon"
+        VERBATIM)
+    add_custom_target(brainvale_windows_icon DEPENDS ${BRAINVALE_ICON_FILE})
+endif()

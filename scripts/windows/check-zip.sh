@@ -6,6 +6,12 @@
 #   scripts/windows/check-zip.sh build/windows/Brainvale-1.0.0-win64.zip
 set -euo pipefail
 zip="$(realpath "${1:?usage: $0 PACKAGE.zip}")"
+for tool in unzip xvfb-run xauth /usr/lib/wine/wine64; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$0 needs $tool (Debian packages unzip, xvfb, xauth, wine64; ./dev.sh windows-package installs them)" >&2
+        exit 1
+    fi
+done
 work="$(mktemp -d)"
 trap 'WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/unpacked" "$work/prefix"

@@ -16,7 +16,8 @@ BOOL WINAPI noteRequest(DWORD event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
         return FALSE;
-    QMetaObject::invokeMethod(requestContext.data(), [] { requestHandler(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        requestContext.data(), [] { requestHandler(); }, Qt::QueuedConnection);
     return TRUE;
 }
 } // namespace

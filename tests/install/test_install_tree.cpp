@@ -52,9 +52,9 @@ class TestInstallTree : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(_prefix.isValid());
-        const Run install = run(QStringLiteral(CMAKE_COMMAND),
-                                {u"--install"_s, QStringLiteral(BUILD_DIR), u"--prefix"_s, _prefix.path()});
+        QVERIFY(_root.isValid());
+        const Run install =
+            run(QStringLiteral(CMAKE_COMMAND), {u"--install"_s, QStringLiteral(BUILD_DIR), u"--prefix"_s, prefix()});
         QVERIFY2(install.exitCode == 0, qPrintable(install.output));
     }
 
@@ -80,7 +80,7 @@ private Q_SLOTS:
 
     void theBankToolIsInstalledUnderItsOwnName()
     {
-        const Run bank = run(installed(u"bin/brainvale-bank-builder"_s), {u"--help"_s});
+        const Run bank = run(installed(u"games/brainvale-bank-builder"_s), {u"--help"_s});
         QCOMPARE(bank.exitCode, 0);
         QVERIFY(bank.output.contains(u"--any-category"_s));
     }
@@ -96,8 +96,13 @@ private Q_SLOTS:
         QFile file(entry);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        for (const QString &line : QStringList{u"Icon="_s + appId, u"Exec=brainvale"_s, u"TryExec=brainvale"_s})
-            QVERIFY2(text.contains(line + u'\n'), qPrintable(line));
+        // Outside /usr the menu would not find the game through PATH, so the entry names it by its full path,
+        // quoted and with % doubled.
+        const QString game = installed(u"games/brainvale"_s);
+        for (const QString &line :
+             QStringList{u"Icon="_s + appId, u"Exec=\""_s + QString(game).replace(u"%"_s, u"%%"_s) + u'"',
+                         u"TryExec="_s + game})
+            QVERIFY2(text.contains(u'\n' + line + u'\n'), qPrintable(line + u"\n\n"_s + text));
     }
 
     void theMetainfoValidates()
@@ -165,7 +170,7 @@ private Q_SLOTS:
             QVERIFY2(game.contains(u'/' + file), qPrintable(file));
 
         const QString page = renderedPage(u"share/man/man1/brainvale-bank-builder.1.gz"_s);
-        const QString bankTool = installed(u"bin/brainvale-bank-builder"_s);
+        const QString bankTool = installed(u"games/brainvale-bank-builder"_s);
         const Run help = run(bankTool, {u"--help"_s});
         QCOMPARE(help.exitCode, 0);
         QSet<QString> options;
@@ -190,7 +195,9 @@ private Q_SLOTS:
     }
 
 private:
-    QString installed(const QString &relative) const { return _prefix.filePath(relative); }
+    // A prefix a player may well have: a blank in it, and a character the desktop entry must escape.
+    QString prefix() const { return _root.filePath(u"my games 100%"_s); }
+    QString installed(const QString &relative) const { return prefix() + u'/' + relative; }
 
     // A manual page as man shows it, on lines long enough that no word is broken.
     QString renderedPage(const QString &relative) const
@@ -214,7 +221,7 @@ private:
         return QString::fromUtf8(render.readAllStandardOutput());
     }
 
-    QTemporaryDir _prefix;
+    QTemporaryDir _root;
 };
 
 BRAINVALE_TEST_GUILESS_MAIN(TestInstallTree)

@@ -42,7 +42,8 @@ Configure configure(const QStringList &settings)
 
 const QStringList realData{u"BRAINVALE_STUDIO_NAME=Lantern Games"_s, u"BRAINVALE_CONTACT_EMAIL=hello@lantern.test"_s,
                            u"BRAINVALE_DONATION_ADDRESS=bc1qexampleexampleexample"_s,
-                           u"BRAINVALE_APP_ID=test.lantern.Brainvale"_s};
+                           u"BRAINVALE_HOMEPAGE=https://lantern.test/brainvale"_s,
+                           u"BRAINVALE_APP_ID=test.lantern.brainvale"_s};
 
 QStringList without(const QString &variable)
 {
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("settings");
         QTest::addColumn<QStringList>("named");
         const QStringList all{u"BRAINVALE_STUDIO_NAME"_s, u"BRAINVALE_CONTACT_EMAIL"_s, u"BRAINVALE_DONATION_ADDRESS"_s,
-                              u"BRAINVALE_APP_ID"_s};
+                              u"BRAINVALE_HOMEPAGE"_s, u"BRAINVALE_APP_ID"_s};
         QTest::newRow("all placeholders") << QStringList{} << all;
         for (const QString &variable : all)
             QTest::newRow(qPrintable(variable)) << without(variable) << QStringList{variable};

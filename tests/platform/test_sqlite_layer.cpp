@@ -59,6 +59,13 @@ private:
     }
 
 private Q_SLOTS:
+    // Windows removes no file that is open: the folder goes only once its connections are closed.
+    void cleanupTestCase()
+    {
+        awaitTask(closeInFolderForTesting(_dir.path()));
+        QVERIFY(_dir.remove());
+    }
+
     // Every operation initialises the layer again: that never drops or replaces a connection already open.
     void initializingAgainKeepsTheOpenConnection()
     {

@@ -6,11 +6,13 @@
 #include "platform/app_support_dir.h"
 #include "platform/console.h"
 #include "platform/detached.h"
+#include "platform/sqlite/connection_registry.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <exception>
@@ -19,23 +21,6 @@
 #include <stdexcept>
 
 namespace testsupport {
-
-// A fresh application-support directory for as long as the object lives; nothing touches the user's own.
-class TempAppDir
-{
-public:
-    TempAppDir()
-    {
-        const QString path = _dir.path() + QStringLiteral("/support");
-        platform::setAppSupportLookup([path] { return path; });
-    }
-    ~TempAppDir() { platform::setAppSupportLookup({}); }
-    QString path() const { return _dir.path() + QStringLiteral("/support"); }
-    QString filePath(const QString &name) const { return path() + u'/' + name; }
-
-private:
-    QTemporaryDir _dir;
-};
 
 class ConsoleCapture
 {
@@ -111,6 +96,35 @@ T awaitTask(QCoro::Task<T> &&task, int timeoutMs = 20000)
     if constexpr (!std::is_void_v<T>)
         return std::move(*state->value);
 }
+
+// A fresh application-support directory for as long as the object lives; nothing touches the user's own. When
+// it goes, the game's connections to its files are closed and the folder removed; a file left in it (one still
+// open, which Windows does not remove) fails the test.
+class TempAppDir
+{
+public:
+    TempAppDir()
+    {
+        const QString path = _dir.path() + QStringLiteral("/support");
+        platform::setAppSupportLookup([path] { return path; });
+    }
+    ~TempAppDir()
+    {
+        platform::setAppSupportLookup({});
+        try {
+            awaitTask(platform::sqlite::closeInFolderForTesting(_dir.path()));
+        } catch (const std::exception &error) {
+            QTest::qFail(error.what(), __FILE__, __LINE__);
+        }
+        if (!_dir.remove())
+            QTest::qFail("The test's data folder cannot be removed: a file in it is still open", __FILE__, __LINE__);
+    }
+    QString path() const { return _dir.path() + QStringLiteral("/support"); }
+    QString filePath(const QString &name) const { return path() + u'/' + name; }
+
+private:
+    QTemporaryDir _dir;
+};
 
 // The failure of type Error that a task ends with, or none when it succeeds.
 template <typename Error, typename T>

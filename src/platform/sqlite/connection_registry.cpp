@@ -182,4 +182,23 @@ QCoro::Task<Connection *> open(const QString &path)
     return openByKey(keyFor(path));
 }
 
+QCoro::Task<void> closeInFolderForTesting(const QString &folder)
+{
+    const QString prefix = keyFor(folder) + u'/';
+    connections().removeIf([&prefix](const auto &entry) { return entry.key().startsWith(prefix); });
+    auto closeAll = [prefix] {
+        QHash<QString, Connection *> &open = detail::workerConnections();
+        for (auto it = open.begin(); it != open.end();) {
+            if (it.key().startsWith(prefix)) {
+                sqlite3_close_v2(it.value()->_db);
+                delete it.value();
+                it = open.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    co_await runInBackground(worker(), std::move(closeAll));
+}
+
 } // namespace platform::sqlite

@@ -28,8 +28,10 @@ public:
     QCoro::Task<qint64> update(const QString &sql, const SqlArguments &arguments);
 
 private:
+    friend QCoro::Task<void> closeInFolderForTesting(const QString &folder);
+
     const QString _path;
-    sqlite3 *const _db; // used on the worker only; never closed
+    sqlite3 *const _db; // used on the worker only; closed by tests alone
 };
 
 // Makes the SQLite library usable and proves it; repeatable. Throws DatabaseError when it is not.
@@ -45,5 +47,9 @@ QCoro::Task<Connection *> open(const QString &path);
 
 // Whether this process holds the connection for this path already. UI thread.
 bool isOpen(const QString &path);
+
+// Tests: closes the connections to every file in this folder and below, once what was sent to them has run,
+// so that the folder can be removed (Windows removes no file that is open). A later open opens anew. UI thread.
+QCoro::Task<void> closeInFolderForTesting(const QString &folder);
 
 } // namespace platform::sqlite

@@ -1,0 +1,90 @@
+# The texts every Windows package carries beside the program: LICENSE.txt (the game's licence, which the
+# installer's licence page shows) and THIRD-PARTY-NOTICES.txt (what the package ships of others, under which
+# licence, where its source is, and the licence texts). Written at configure time from the sources that
+# scripts/windows/deps.sh built the libraries from and from the cross compiler's own copyright files.
+set(brainvale_notices_dir ${PROJECT_BINARY_DIR}/notices)
+get_filename_component(brainvale_deps_sources "${BRAINVALE_WIN_PREFIX}/../src" ABSOLUTE)
+
+function(brainvale_notice_part variable path)
+    if(NOT EXISTS "${path}")
+        message(FATAL_ERROR "The Windows packages' notices need ${path}; scripts/windows/deps.sh leaves it there")
+    endif()
+    file(READ "${path}" text)
+    set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(brainvale_debian_version variable changelog)
+    file(STRINGS "${changelog}" first LIMIT_COUNT 1)
+    string(REGEX MATCH "\\(([^)]+)\\)" ignored "${first}")
+    set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+string(SUBSTRING "${BRAINVALE_RELEASE_DATE}" 0 4 brainvale_year)
+file(WRITE ${brainvale_notices_dir}/LICENSE.txt
+"${BRAINVALE_PRODUCT_NAME} ${PROJECT_VERSION}
+Copyright ${brainvale_year} ${BRAINVALE_STUDIO_NAME}. Licence: ${BRAINVALE_LICENSE}.
+All rights reserved by the copyright holder.
+
+${BRAINVALE_PRODUCT_NAME} comes with free software of others, each part under its own licence, which this
+licence does not change: THIRD-PARTY-NOTICES.txt, in the same folder as the game, names each part, its
+licence and where its source is.
+")
+
+brainvale_notice_part(qt_copyright "${brainvale_deps_sources}/qtbase/debian/copyright")
+brainvale_debian_version(qt_debian "${brainvale_deps_sources}/qtbase/debian/changelog")
+brainvale_debian_version(sqlite_debian "${brainvale_deps_sources}/sqlite/debian/changelog")
+brainvale_notice_part(qcoro_license "${brainvale_deps_sources}/qcoro/LICENSE")
+brainvale_notice_part(gcc_copyright "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright")
+brainvale_notice_part(mingw_copyright "/usr/share/doc/mingw-w64-x86-64-dev/copyright")
+brainvale_notice_part(lgpl3 "/usr/share/common-licenses/LGPL-3")
+brainvale_notice_part(gpl3 "/usr/share/common-licenses/GPL-3")
+set(rule "================================================================================")
+file(WRITE ${brainvale_notices_dir}/THIRD-PARTY-NOTICES.txt
+"Third-party software in ${BRAINVALE_PRODUCT_NAME} ${PROJECT_VERSION} for Windows
+
+${BRAINVALE_PRODUCT_NAME} ships the following free software. Each part keeps its own licence.
+
+1. Qt ${Qt6Core_VERSION} (Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, Qt6Network.dll, Qt6Svg.dll and
+   platforms/qwindows.dll), by The Qt Company Ltd. and others, under the GNU Lesser General Public
+   License version 3 (text in section A below), with the parts Qt includes from others under the licences
+   that Debian's copyright file for Qt lists (section B). The DLLs were built, without changes of ours, from
+   the source of Debian 12's qt6-base ${qt_debian} (Qt's source with Debian's patches) and of qtsvg
+   ${Qt6Core_VERSION}: https://sources.debian.org/src/qt6-base/${qt_debian}/ and
+   https://sources.debian.org/src/qt6-svg/ (or `apt-get source qt6-base qt6-svg` on Debian 12), and Qt's
+   own source at https://download.qt.io/archive/qt/. The game uses Qt through its DLLs only: you may replace them with
+   your own build of a compatible Qt ${Qt6Core_VERSION}.
+
+2. QCoro 0.8.0, by Daniel Vrátil and others, linked into the program, under the MIT licence:
+
+${qcoro_license}
+3. SQLite ${sqlite_debian}, linked into the program: its authors have dedicated it to the public domain.
+   https://www.sqlite.org/copyright.html
+
+4. The GCC runtime (libgcc_s_seh-1.dll, libstdc++-6.dll, libssp-0.dll), under the GNU General Public License version 3
+   with the GCC Runtime Library Exception, and the MinGW-w64 runtime (libwinpthread-1.dll and the start-up
+   code linked into the program), under the licences below (section C), as Debian's cross compiler
+   packages name them. Source: `apt-get source gcc-mingw-w64 mingw-w64` on Debian 12, or
+   https://sources.debian.org/src/gcc-mingw-w64/ and https://sources.debian.org/src/mingw-w64/.
+
+${rule}
+A. GNU Lesser General Public License version 3
+${rule}
+
+${lgpl3}
+${rule}
+   GNU General Public License version 3 (which the LGPL above builds on)
+${rule}
+
+${gpl3}
+${rule}
+B. Qt's copyright file (Debian's qt6-base ${qt_debian})
+${rule}
+
+${qt_copyright}
+${rule}
+C. The GCC and MinGW-w64 runtime's copyright files (Debian)
+${rule}
+
+${gcc_copyright}
+
+${mingw_copyright}")
