@@ -78,17 +78,20 @@ set(CPACK_GENERATOR ZIP NSIS)
 
 set(CPACK_NSIS_PACKAGE_NAME "${BRAINVALE_PRODUCT_NAME}")
 # A 64-bit installer for a 64-bit game: it runs where the game runs (a 32-bit one would need WoW64) and
-# writes the uninstall entry in the 64-bit registry.
-# The installer's own version resource, so Windows names its product, publisher and version.
+# writes the uninstall entry in the 64-bit registry. The installer has a version resource of its own, so that
+# Windows names its product, publisher and version; its values are quoted with NSIS's backticks, as a double
+# quote would not survive the trip through CPackConfig.cmake. The files keep no time of the build, so that two
+# builds of one commit make the same installer.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
+SetDateSave off
 VIProductVersion ${PROJECT_VERSION}.0
 VIFileVersion ${PROJECT_VERSION}.0
-VIAddVersionKey /LANG=1033 ProductName \"${BRAINVALE_PRODUCT_NAME}\"
-VIAddVersionKey /LANG=1033 CompanyName \"${BRAINVALE_COMPANY_NAME}\"
-VIAddVersionKey /LANG=1033 FileDescription \"${BRAINVALE_PRODUCT_NAME} ${PROJECT_VERSION} installer\"
+VIAddVersionKey /LANG=1033 ProductName `${BRAINVALE_PRODUCT_NAME}`
+VIAddVersionKey /LANG=1033 CompanyName `${BRAINVALE_COMPANY_NAME}`
+VIAddVersionKey /LANG=1033 FileDescription `${BRAINVALE_PRODUCT_NAME} ${PROJECT_VERSION} installer`
 VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}
 VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}
-VIAddVersionKey /LANG=1033 LegalCopyright \"Copyright ${brainvale_year} ${BRAINVALE_STUDIO_NAME}\"")
+VIAddVersionKey /LANG=1033 LegalCopyright `Copyright ${brainvale_year} ${BRAINVALE_STUDIO_NAME}`")
 # The licence page shows the game's licence, not CPack's placeholder.
 set(CPACK_RESOURCE_FILE_LICENSE ${brainvale_notices_dir}/LICENSE.txt)
 set(CPACK_NSIS_DISPLAY_NAME "${BRAINVALE_PRODUCT_NAME}")

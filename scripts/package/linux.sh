@@ -51,7 +51,7 @@ question bank of your own is usr/games/brainvale-bank-builder; the manual pages 
 The programs use the system's libraries: Qt 6.4, QCoro and SQLite, which this archive does not hold.
 On Debian 12 install them with
 
-    sudo apt install --no-install-recommends$needed
+    sudo apt install --no-install-recommends $needed
 
 and on another system the same libraries from its own packages. The Debian package of the same
 version installs the game with everything it needs, and a menu entry.
