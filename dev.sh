@@ -66,9 +66,28 @@ install_missing() {
         as_root=(sudo)
     fi
     echo "Installing ${missing[*]} and what they need (the first run downloads a few hundred MB)"
-    local apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-    "${apt[@]}" update
-    "${apt[@]}" install -y "${without_recommends[@]}" "${missing[@]}"
+    apt_waiting "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+    apt_waiting "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${without_recommends[@]}" \
+        "${missing[@]}"
+}
+
+# Runs an apt-get command; while another program holds one of apt's locks, waits for it (up to ten minutes).
+apt_waiting() {
+    local log waited=0
+    log="$(mktemp)"
+    while true; do
+        if "$@" 2>&1 | tee "$log"; then
+            rm -f "$log"
+            return 0
+        fi
+        if ! grep -q -e "Could not get lock" -e "Unable to lock" "$log" || [ "$waited" -ge 600 ]; then
+            rm -f "$log"
+            return 1
+        fi
+        [ "$waited" -eq 0 ] && echo "Another program is installing or updating packages; waiting for it to finish..."
+        sleep 5
+        waited=$((waited + 5))
+    done
 }
 
 # The Windows dependencies are built once into a cache folder outside the repository. windows_build PRESET
