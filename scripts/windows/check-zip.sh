@@ -3,7 +3,7 @@
 # Wine on a fresh Wine prefix with nothing else on the DLL path, in a virtual X display, and shows where every
 # DLL came from. Fails when a DLL that is not Windows' own loads from anywhere but the unpacked folder, or when
 # the game did not make its data folder.
-#   scripts/windows/check-zip.sh build/windows/Brainvale-1.0.0-win64.zip
+#   scripts/windows/check-zip.sh build/windows-package/Brainvale-1.0.0-win64.zip
 set -euo pipefail
 zip="$(realpath "${1:?usage: $0 PACKAGE.zip}")"
 for tool in unzip xvfb-run xauth /usr/lib/wine/wine64; do
