@@ -95,7 +95,8 @@ QCoro::Task<void> prepareWorkingCopy(QString path, OnFailure onFailure)
 //
 // The first edition (2,100 questions) shipped without that mark. It is recognised by its rows: their number
 // and sums that tie every id to the length of its question and answer. A copy of it to which a player added
-// or changed rows is not recognised, and stays as it is.
+// or changed rows is not recognised, and stays as it is. Its ids run from 1 to 2100, so the largest id (read
+// through the primary key) turns any other bank away before a scan of all its rows.
 const sql::Upgrade bankUpgrade = {
     {QStringLiteral("INSERT INTO main.questions (id, question, answer, completed, category) "
                     "SELECT s.id, s.question, s.answer, 0, s.category FROM newer.questions AS s "
@@ -103,18 +104,32 @@ const sql::Upgrade bankUpgrade = {
      QStringLiteral("UPDATE main.questions AS m SET question = s.question, answer = s.answer, category = s.category "
                     "FROM newer.questions AS s WHERE s.id = m.id AND (m.question IS NOT s.question "
                     "OR m.answer IS NOT s.answer OR m.category IS NOT s.category)")},
-    QStringLiteral("SELECT 1 FROM (SELECT count(*) AS n, sum(id) AS ids, sum(id * length(question)) AS q, "
-                   "sum(id * length(answer)) AS a FROM main.questions) "
-                   "WHERE n = 2100 AND ids = 2206050 AND q = 147396170 AND a = 15192819"),
+    {QStringLiteral("SELECT 1 WHERE (SELECT max(id) FROM main.questions) = 2100"),
+     QStringLiteral("SELECT 1 FROM (SELECT count(*) AS n, sum(id) AS ids, sum(id * length(question)) AS q, "
+                    "sum(id * length(answer)) AS a FROM main.questions) "
+                    "WHERE n = 2100 AND ids = 2206050 AND q = 147396170 AND a = 15192819")},
 };
 
 // Before the first open of a run. A failure leaves the working copy as it was; the game plays on with it and
-// tries again in the next run. The seed is read only for a copy of the game's own bank.
+// tries again in the next run. The whole seed is read only when an upgrade is due: the two editions come from
+// the files' headers, and an unmarked bank is first asked whether it is the first edition.
 QCoro::Task<void> upgradeWorkingCopy(QString path)
 {
     const sql::Edition edition = co_await sql::readEdition(path);
     if (edition.lineage == 0 && edition.version != 0)
         co_return; // marked, but not as ours
+    sql::Edition offered;
+    try {
+        offered = sql::editionInHeader(co_await platform::assets::loadStart(seedAssetKey, sql::editionHeaderSize));
+    } catch (...) {
+        co_return; // a missing seed is the copy's to report
+    }
+    if (offered.lineage == 0)
+        co_return;
+    if (edition.lineage != 0 && (edition.lineage != offered.lineage || edition.version >= offered.version))
+        co_return;
+    if (edition.lineage == 0 && !co_await sql::recognizesUnmarked(path, bankUpgrade))
+        co_return;
     QByteArray seed;
     try {
         seed = co_await platform::assets::load(seedAssetKey);

@@ -20,4 +20,5 @@ add_custom_command(
 set_source_files_properties(${brainvale_seed_db} PROPERTIES GENERATED TRUE QT_RESOURCE_ALIAS assets/triviaqa3.db)
 # For a static library, Qt links the resource's object file into every program that uses brainvale_data,
 # so the asset is registered without a Q_INIT_RESOURCE call.
-qt_add_resources(brainvale_data brainvale_seed PREFIX "/" FILES ${brainvale_seed_db})
+# Stored uncompressed, so that the first open of a run reads the seed's edition from its first bytes alone.
+qt_add_resources(brainvale_data brainvale_seed PREFIX "/" FILES ${brainvale_seed_db} OPTIONS -no-compress)

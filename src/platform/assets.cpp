@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace platform::assets {
 
 namespace {
@@ -13,21 +15,32 @@ QString &rootPath()
     static QString path = QStringLiteral(":/");
     return path;
 }
-} // namespace
 
-QCoro::Task<QByteArray> load(QString key)
+// size < 0: the whole asset.
+QCoro::Task<QByteArray> read(QString key, qint64 size)
 {
     const QString path = rootPath() + key;
-    auto job = [path, key] {
+    auto job = [path, key, size] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw PlatformError(QStringLiteral("The asset \"%1\" cannot be read: %2").arg(key, file.errorString()));
-        QByteArray bytes = file.readAll();
+        QByteArray bytes = size < 0 ? file.readAll() : file.read(size);
         if (file.error() != QFileDevice::NoError)
             throw PlatformError(QStringLiteral("The asset \"%1\" cannot be read: %2").arg(key, file.errorString()));
         return bytes;
     };
     co_return co_await runInBackground(fileWorkPool(), std::move(job));
+}
+} // namespace
+
+QCoro::Task<QByteArray> load(QString key)
+{
+    return read(std::move(key), -1);
+}
+
+QCoro::Task<QByteArray> loadStart(QString key, qint64 size)
+{
+    return read(std::move(key), std::max<qint64>(size, 0));
 }
 
 void setRoot(const QString &root)

@@ -5,6 +5,7 @@
 #include "db_helper.h"
 #include "platform/assets.h"
 #include "platform/process_end.h"
+#include "platform/sqlite/statement_trace.h"
 #include "support/bank_fixture.h"
 #include "support/test_support.h"
 
@@ -161,7 +162,18 @@ int runUpgradeChild(const QString &supportDir, const QString &assetDir)
     return 0;
 }
 
+// The working copies the first open of a run may find.
+enum class Found
+{
+    ShippedEdition,
+    OlderEdition,
+    PlayersOwnBank,
+    FirstEdition,
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Found)
 
 class TestBankUpgrade : public QObject
 {
@@ -176,6 +188,8 @@ private:
     QString seedPath() const { return _assets->filePath(QStringLiteral("assets/triviaqa3.db")); }
 
 private Q_SLOTS:
+    void initTestCase() { platform::sqlite::traceStatementsForTesting(); }
+
     void init()
     {
         _app.emplace();
@@ -339,6 +353,45 @@ private Q_SLOTS:
 
         QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 1050 + 1);
         QCOMPARE(bankfixture::readFile(workingCopy()), before);
+    }
+
+    // The first open of a run reads the two editions from the files' headers and the largest id through the
+    // primary key; the seed is attached, and a bank's rows are summed, only where an upgrade may be due.
+    void theFirstOpenReadsTheSeedOnlyWhenAnUpgradeIsDue_data()
+    {
+        QTest::addColumn<Found>("found");
+        QTest::addColumn<bool>("largestIdRead");
+        QTest::addColumn<bool>("rowsSummed");
+        QTest::addColumn<bool>("seedAttached");
+        QTest::newRow("a copy of the shipped edition") << Found::ShippedEdition << false << false << false;
+        QTest::newRow("an older edition") << Found::OlderEdition << false << false << true;
+        QTest::newRow("a player's own bank without a mark") << Found::PlayersOwnBank << true << false << false;
+        QTest::newRow("the unmarked first edition") << Found::FirstEdition << true << true << true;
+    }
+    void theFirstOpenReadsTheSeedOnlyWhenAnUpgradeIsDue()
+    {
+        QFETCH(Found, found);
+        QFETCH(bool, largestIdRead);
+        QFETCH(bool, rowsSummed);
+        QFETCH(bool, seedAttached);
+        writeBank(seedPath(), newerEdition, {shipped, 2});
+        if (found == Found::ShippedEdition || found == Found::OlderEdition) {
+            writeBank(workingCopy(), olderEdition, {shipped, found == Found::ShippedEdition ? 2 : 1});
+        } else if (found == Found::PlayersOwnBank) {
+            QList<bankfixture::BankRow> rows;
+            for (qint64 id = 1; id <= 3000; ++id)
+                rows.append({id, QStringLiteral("Question %1?").arg(id), QStringLiteral("%1").arg(id)});
+            bankfixture::writeBank(workingCopy(), rows, bankfixture::standardTable);
+        } else {
+            bankfixture::writeBank(workingCopy(), firstEditionLookalike(), bankfixture::standardTable);
+        }
+        platform::sqlite::takeTracedStatementsForTesting();
+
+        awaitTask(DbHelper::getQuestions());
+        const QString statements = platform::sqlite::takeTracedStatementsForTesting().join(u'\n');
+        QCOMPARE(statements.contains(QStringLiteral("max(id)")), largestIdRead);
+        QCOMPARE(statements.contains(QStringLiteral("count(*)")), rowsSummed);
+        QCOMPARE(statements.contains(QStringLiteral("ATTACH")), seedAttached);
     }
 
     void theShippedSeedCarriesTheGamesMark()

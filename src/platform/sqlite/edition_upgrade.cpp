@@ -58,6 +58,20 @@ void runInOneTransaction(sqlite3 *db, const QStringList &statements, const Editi
     }
 }
 
+bool recognizedOn(sqlite3 *db, const Upgrade &upgrade)
+{
+    if (upgrade.recognizeUnmarked.isEmpty())
+        return false;
+    try {
+        for (const QString &select : upgrade.recognizeUnmarked)
+            if (detail::selectNow(db, select, {}).isEmpty())
+                return false;
+    } catch (const DatabaseError &) {
+        return false; // not even shaped like ours: a bank of the player's own
+    }
+    return true;
+}
+
 UpgradeOutcome upgradeNow(const QString &key, QByteArray newer, const Upgrade &upgrade)
 {
     if (detail::hasConnectionOnWorker(key))
@@ -72,19 +86,15 @@ UpgradeOutcome upgradeNow(const QString &key, QByteArray newer, const Upgrade &u
 
     Edition current = editionOf(db.get(), QStringLiteral("main"));
     const bool unmarked = current.lineage == 0 && current.version == 0;
-    if (current.lineage == 0 && !(unmarked && !upgrade.recognizeUnmarked.isEmpty()))
+    if (current.lineage == 0 && !unmarked)
         return UpgradeOutcome::Untouched; // a file of no family of ours
     attachImage(db.get(), newer);
     const Edition offered = editionOf(db.get(), QStringLiteral("newer"));
     if (offered.lineage == 0)
         return UpgradeOutcome::Untouched;
     if (unmarked) {
-        try {
-            if (detail::selectNow(db.get(), upgrade.recognizeUnmarked, {}).isEmpty())
-                return UpgradeOutcome::Untouched;
-        } catch (const DatabaseError &) {
-            return UpgradeOutcome::Untouched; // not even shaped like ours: a bank of the player's own
-        }
+        if (!recognizedOn(db.get(), upgrade))
+            return UpgradeOutcome::Untouched;
         current.lineage = offered.lineage;
     }
     if (offered.lineage != current.lineage || offered.version <= current.version)
@@ -108,7 +118,39 @@ Edition readEditionNow(const QString &key)
     }
 }
 
+bool recognizesUnmarkedNow(const QString &key, const Upgrade &upgrade)
+{
+    if (detail::hasConnectionOnWorker(key))
+        return false;
+    const QFileInfo info(key);
+    if (!info.isFile() || info.size() == 0)
+        return false;
+    const ShortConnection db(key, ShortConnection::Access::ReadOnly);
+    return db.isOpen() && recognizedOn(db.get(), upgrade);
+}
+
+qint32 bigEndianAt(const QByteArray &bytes, qsizetype offset)
+{
+    quint32 value = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        value = (value << 8) | quint8(bytes.at(offset + i));
+    return qint32(value);
+}
+
 } // namespace
+
+Edition editionInHeader(const QByteArray &header)
+{
+    static constexpr char magic[] = "SQLite format 3"; // and its terminating zero: 16 bytes
+    if (header.size() < editionHeaderSize || !header.startsWith(QByteArray(magic, sizeof magic)))
+        return {};
+    return {bigEndianAt(header, 68), bigEndianAt(header, 60)};
+}
+
+QCoro::Task<bool> recognizesUnmarked(const QString &path, const Upgrade &upgrade)
+{
+    return runInBackground(worker(), [key = keyFor(path), upgrade] { return recognizesUnmarkedNow(key, upgrade); });
+}
 
 QCoro::Task<Edition> readEdition(const QString &path)
 {

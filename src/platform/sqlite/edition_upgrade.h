@@ -26,16 +26,29 @@ enum class UpgradeOutcome
 // {0, 0} when no database can be read there now.
 QCoro::Task<Edition> readEdition(const QString &path);
 
+// How many of a database file's first bytes name its edition: SQLite's header keeps user_version at offset 60
+// and application_id at 68, as big-endian numbers.
+constexpr qsizetype editionHeaderSize = 100;
+
+// The edition that a database file's first bytes name; {0, 0} for bytes that are no SQLite header.
+Edition editionInHeader(const QByteArray &header);
+
 // What to run, and on which files.
 struct Upgrade
 {
     // Run in order in one transaction, with the newer edition attached under the schema name "newer".
     QStringList statements;
-    // A SELECT that gives a row when a file that carries no mark at all (lineage and version 0) is an edition of
-    // the family from before the mark existed; such a file is upgraded too, and gets the family's mark. Empty:
-    // an unmarked file is never upgraded.
-    QString recognizeUnmarked;
+    // SELECTs that each give a row when a file that carries no mark at all (lineage and version 0) is an edition
+    // of the family from before the mark existed; such a file is upgraded too, and gets the family's mark. They
+    // run in order until one gives no row, so a cheap test that turns most files away goes first. Empty: an
+    // unmarked file is never upgraded.
+    QStringList recognizeUnmarked;
 };
+
+// Whether the file at path, which carries no mark, is an edition of the family from before the mark: every
+// SELECT of upgrade.recognizeUnmarked gives a row on it. Read on the database worker on a short read-only
+// connection, only while this process holds no connection for path; false when the file cannot be read.
+QCoro::Task<bool> recognizesUnmarked(const QString &path, const Upgrade &upgrade);
 
 // Upgrades the database at path from newer, the whole bytes of a database file of the same family. Runs on the
 // database worker, only while this process holds no connection for path, on a short connection of its own that

@@ -1,6 +1,7 @@
 #include "platform/sqlite/short_connection_p.h"
 
 #include "platform/sqlite/connection_registry_p.h"
+#include "platform/sqlite/statement_trace.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +14,7 @@ ShortConnection::ShortConnection(const QString &key, Access access)
     if (!isOpen())
         return;
     sqlite3_extended_result_codes(_db, 1);
+    traceIfTesting(_db);
     sqlite3_busy_timeout(_db, lockWaitMs);
 }
 
