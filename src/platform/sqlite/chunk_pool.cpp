@@ -2,9 +2,16 @@
 
 #include "platform/sqlite/result_data_p.h"
 
+#include <QtGlobal>
+
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace platform::sqlite::detail {
 
@@ -47,6 +54,26 @@ ChunkPool &pool()
     return *instance;
 }
 
+#ifdef Q_OS_LINUX
+// A largest chunk on a boundary of its own size, which is a huge page's: the kernel then backs it with one huge
+// page at its first touch, one page fault instead of 512. Mapped twice the size and trimmed to the boundary.
+void *hugePageChunk()
+{
+    constexpr std::size_t size = largestChunkBytes;
+    void *mapped = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (begin + size - 1) & ~std::uintptr_t(size - 1);
+    if (aligned > begin)
+        munmap(mapped, aligned - begin);
+    if (const std::uintptr_t tail = begin + 2 * size - (aligned + size); tail > 0)
+        munmap(reinterpret_cast<void *>(aligned + size), tail);
+    madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void *>(aligned);
+}
+#endif
+
 } // namespace
 
 void *allocateChunk(std::size_t bytes)
@@ -54,6 +81,11 @@ void *allocateChunk(std::size_t bytes)
     if (bytes == largestChunkBytes) {
         if (void *chunk = pool().take())
             return chunk;
+#ifdef Q_OS_LINUX
+        if (void *chunk = hugePageChunk())
+            return chunk;
+        throw std::bad_alloc();
+#endif
     }
     if (void *chunk = std::malloc(bytes ? bytes : 1))
         return chunk;
@@ -66,6 +98,12 @@ void freeChunk(void *chunk, std::size_t bytes) noexcept
         return;
     if (bytes == largestChunkBytes && pool().give(chunk))
         return;
+#ifdef Q_OS_LINUX
+    if (bytes == largestChunkBytes) {
+        munmap(chunk, bytes);
+        return;
+    }
+#endif
     std::free(chunk);
 }
 
