@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark on a bank of 50,000 and one of 1,000,000 generated questions of the same text shape, and
-# prints each figure next to its goal. Each benchmark makes its own fresh application-support directory.
+# Runs every benchmark on a bank of 50,000 and one of 1,000,000 generated questions of the same text shape (the
+# first listing of a run on 4,000,000 too), and prints each figure next to its goal. Each benchmark makes its own fresh application-support directory.
 #   bench/run_all.sh [BUILD_DIR]    (default build/release; ./dev.sh bench builds it and runs this)
 # On a shared machine the runs are pinned to one core (taskset -c 1) when taskset exists, so that the game's
 # threads and the raw loops they are compared with share that core alike.
@@ -44,6 +44,34 @@ for rows in 50000 1000000; do
     collect "$rows." "${pin[@]}" "$build/bench/ui/quiz_bench" --rows "$rows" --summary
 done
 
+# The first listing of a run as a player meets it: each sample a new process on a bank already on disk, the
+# game's DbHelper::getQuestions() and the raw loop in turns; the medians, with the page faults of each.
+first_listing() {
+    local rows=$1 folder game=() raw=() gfaults=() rfaults=() line
+    folder="$(mktemp -d)"
+    "$build/bench/first_listing_bench" --make "$folder" "$rows"
+    for _ in 1 2 3 4 5 6 7 8 9; do
+        line="$("${pin[@]}" "$build/bench/first_listing_bench" --game "$folder")"
+        game+=("$(awk '{print $2}' <<<"$line")")
+        gfaults+=("$(awk '{print $3}' <<<"$line")")
+        line="$("${pin[@]}" "$build/bench/first_listing_bench" --raw "$folder")"
+        raw+=("$(awk '{print $2}' <<<"$line")")
+        rfaults+=("$(awk '{print $3}' <<<"$line")")
+    done
+    rm -rf "$folder"
+    median() { printf '%s\n' "$@" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+    local g r
+    g="$(median "${game[@]}")"
+    r="$(median "${raw[@]}")"
+    echo "first listing, new process: game $g ms ($(median "${gfaults[@]}") page faults), raw loop $r ms ($(median "${rfaults[@]}") page faults)"
+    figures["$rows.first_listing_ratio"]="$(awk -v g="$g" -v r="$r" 'BEGIN { print g / r }')"
+}
+for rows in 50000 1000000 4000000; do
+    echo
+    echo "=== first_listing_bench, $rows questions ==="
+    first_listing "$rows"
+done
+
 echo
 echo "=== ui_block_bench, 1000000 questions ==="
 "${pin[@]}" "$build/bench/ui/ui_block_bench" --rows 1000000 || true
@@ -68,6 +96,10 @@ for rows in 50000 1000000; do
     verdict "${figures[$rows.ui_search_ratio]:-0}" 1.20
     printf "%-46s" "peak memory / UTF-16 values, $rows rows"
     verdict "${figures[$rows.memory_peak_ratio]:-0}" 1.50
+done
+for rows in 50000 1000000 4000000; do
+    printf "%-46s" "first listing of a run (new process), $rows"
+    verdict "${figures[$rows.first_listing_ratio]}" 1.20
 done
 small="${figures[50000.getQuestions_ms_per_row]}"
 large="${figures[1000000.getQuestions_ms_per_row]}"
