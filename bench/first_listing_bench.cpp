@@ -80,7 +80,8 @@ int main(int argc, char **argv)
         benchsupport::generateBank(bankPath(arguments.at(2)), arguments.at(3).toInt(), benchsupport::triviaQuestions());
         return 0;
     }
-    if (arguments.size() != 3 || (arguments.at(1) != QStringLiteral("--game") && arguments.at(1) != QStringLiteral("--raw"))) {
+    if (arguments.size() != 3 ||
+        (arguments.at(1) != QStringLiteral("--game") && arguments.at(1) != QStringLiteral("--raw"))) {
         std::fputs("usage: first_listing_bench --make FOLDER ROWS | --game FOLDER | --raw FOLDER\n", stderr);
         return 2;
     }

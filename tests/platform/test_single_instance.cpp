@@ -55,6 +55,25 @@ private:
     QString _output;
 };
 
+// The game's own data folder below base, as the game names it from XDG_DATA_HOME.
+std::optional<QString> gameFolderUnder(const QString &base)
+{
+    const platform::AppSupportNames names{QString::fromUtf8(product::companyName),
+                                          QString::fromUtf8(product::productName), QStringLiteral("brainvale")};
+    return platform::composeAppSupportPath(base, names);
+}
+
+// Starts the real game offscreen with base as its XDG_DATA_HOME.
+void startGame(QProcess &game, const QString &base)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), base);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    game.setProcessEnvironment(env);
+    game.setProcessChannelMode(QProcess::ForwardedChannels);
+    game.start(QStringLiteral(BRAINVALE_PATH), {});
+}
+
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -209,9 +228,7 @@ private Q_SLOTS:
         QSKIP("On Windows the game's data folder is the roaming profile's, which no test can point elsewhere");
 #endif
         const QString base = _fresh->filePath(u"data-home"_s);
-        const platform::AppSupportNames names{QString::fromUtf8(product::companyName),
-                                              QString::fromUtf8(product::productName), u"brainvale"_s};
-        const std::optional<QString> folder = platform::composeAppSupportPath(base, names);
+        const std::optional<QString> folder = gameFolderUnder(base);
         QVERIFY(folder);
         QVERIFY(QDir().mkpath(*folder));
 
@@ -221,12 +238,7 @@ private Q_SLOTS:
         const QStringList before = entries(*folder);
 
         QProcess game;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_DATA_HOME"_s, base);
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        game.setProcessEnvironment(env);
-        game.setProcessChannelMode(QProcess::ForwardedChannels);
-        game.start(QStringLiteral(BRAINVALE_PATH), {});
+        startGame(game, base);
         QTRY_COMPARE_WITH_TIMEOUT(game.state(), QProcess::NotRunning, 20000);
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.exitCode(), 0);
@@ -252,18 +264,11 @@ private Q_SLOTS:
 #else
         QFETCH(int, signal);
         const QString base = _fresh->filePath(u"data-home"_s);
-        const platform::AppSupportNames names{QString::fromUtf8(product::companyName),
-                                              QString::fromUtf8(product::productName), u"brainvale"_s};
-        const std::optional<QString> folder = platform::composeAppSupportPath(base, names);
+        const std::optional<QString> folder = gameFolderUnder(base);
         QVERIFY(folder);
 
         QProcess game;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_DATA_HOME"_s, base);
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        game.setProcessEnvironment(env);
-        game.setProcessChannelMode(QProcess::ForwardedChannels);
-        game.start(QStringLiteral(BRAINVALE_PATH), {});
+        startGame(game, base);
         // The game listens for the request before it claims the folder.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(*folder).filePath(u"brainvale.lock"_s)), 20000);
         QCOMPARE(::kill(pid_t(game.processId()), signal), 0);
