@@ -180,6 +180,7 @@ case "$mode" in
         shift
         # shellcheck source=scripts/package/source_date.sh
         . scripts/package/source_date.sh
+        fresh_for_source_date build/windows-package
         # The same product data settings as ./dev.sh package; later -D settings win.
         windows_build windows-package -DBRAINVALE_DEVELOPMENT_BUILD=ON "$@"
         (cd build/windows-package && cpack -G ZIP && cpack -G NSIS)

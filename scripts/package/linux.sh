@@ -12,6 +12,7 @@ umask 022
 
 build=build/package
 out=$build/packages
+fresh_for_source_date "$build"
 # Later -D settings win, so -DBRAINVALE_DEVELOPMENT_BUILD=OFF with real product data makes a release.
 cmake --preset package -DBRAINVALE_DEVELOPMENT_BUILD=ON "$@"
 cmake --build --preset package

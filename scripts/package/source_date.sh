@@ -9,3 +9,16 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     fi
 fi
 export SOURCE_DATE_EPOCH
+
+# Every resource compiled into the program carries SOURCE_DATE_EPOCH as its time, and a build folder keeps
+# what it compiled before: a package build folder made for another time is started afresh.
+# Usage: fresh_for_source_date BUILD_FOLDER
+fresh_for_source_date() {
+    local folder=$1 mark="$1/.source-date-epoch"
+    if [ -d "$folder" ] && [ "$(cat "$mark" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
+        echo "Building $folder afresh for SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
+        rm -rf "$folder"
+    fi
+    mkdir -p "$folder"
+    echo "$SOURCE_DATE_EPOCH" >"$mark"
+}
