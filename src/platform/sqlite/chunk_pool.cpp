@@ -63,14 +63,14 @@ void *hugePageChunk()
     void *mapped = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return nullptr;
-    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (begin + size - 1) & ~std::uintptr_t(size - 1);
-    if (aligned > begin)
-        munmap(mapped, aligned - begin);
-    if (const std::uintptr_t tail = begin + 2 * size - (aligned + size); tail > 0)
-        munmap(reinterpret_cast<void *>(aligned + size), tail);
-    madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE);
-    return reinterpret_cast<void *>(aligned);
+    char *const begin = static_cast<char *>(mapped);
+    const std::size_t head = (size - reinterpret_cast<std::uintptr_t>(begin) % size) % size;
+    char *const aligned = begin + head;
+    if (head > 0)
+        munmap(begin, head);
+    munmap(aligned + size, size - head);
+    madvise(aligned, size, MADV_HUGEPAGE);
+    return aligned;
 }
 #endif
 
