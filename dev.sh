@@ -183,7 +183,8 @@ case "$mode" in
         fresh_for_source_date build/windows-package
         # The same product data settings as ./dev.sh package; later -D settings win.
         windows_build windows-package -DBRAINVALE_DEVELOPMENT_BUILD=ON "$@"
-        (cd build/windows-package && cpack -G ZIP && cpack -G NSIS)
+        # A ZIP's file times are local times: packed in UTC, the ZIP is the same wherever it is made.
+        (cd build/windows-package && TZ=UTC cpack -G ZIP && TZ=UTC cpack -G NSIS)
         scripts/windows/check-zip.sh build/windows-package/*-win64.zip
         ;;
     *)
