@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark on a bank of 50,000 and one of 1,000,000 generated questions of the same text shape (the
-# first listing of a run on 4,000,000 too), and prints each figure next to its goal. Each benchmark makes its own fresh application-support directory.
+# first listing of a run on 4,000,000 too), and prints each figure next to its goal. Each benchmark makes its
+# own fresh application-support directory.
 #   bench/run_all.sh [BUILD_DIR]    (default build/release; ./dev.sh bench builds it and runs this)
 # On a shared machine the runs are pinned to one core (taskset -c 1) when taskset exists, so that the game's
 # threads and the raw loops they are compared with share that core alike.

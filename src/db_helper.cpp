@@ -126,9 +126,8 @@ QCoro::Task<void> upgradeWorkingCopy(QString path)
     }
     if (offered.lineage == 0)
         co_return;
-    if (edition.lineage != 0 && (edition.lineage != offered.lineage || edition.version >= offered.version))
-        co_return;
-    if (edition.lineage == 0 && !co_await sql::recognizesUnmarked(path, bankUpgrade))
+    if (edition.lineage != 0 ? !sql::isOlderEdition(edition, offered)
+                             : !co_await sql::recognizesUnmarked(path, bankUpgrade))
         co_return;
     QByteArray seed;
     try {

@@ -7,12 +7,12 @@
 // Exit status: 0 saved, 1 the window did not get there or the file cannot be written, 2 wrong use.
 
 #include "my_app.h"
+#include "preferences/preference_keys.h"
+#include "preferences/preferences_store.h"
 #include "start_up.h"
-#include "ui/navigation_stack.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
@@ -42,6 +42,11 @@ QCoro::Task<bool> waitFor(Found found)
 
 QCoro::Task<int> shoot(bool dark, QString output, QSize size)
 {
+    // The theme is the player's stored choice, which the game reads as it starts.
+    if (dark) {
+        PreferencesStore *store = co_await PreferencesStore::obtain();
+        co_await store->write(preferences::darkMode, true);
+    }
     MyApp *window = co_await startApplication();
     window->resize(size);
     auto *single = window->findChild<QAbstractButton *>(QStringLiteral("singlePlayerButton"));
@@ -90,14 +95,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Brainvale"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brainvale"));
     QApplication::setStyle(QStringLiteral("Fusion"));
-    if (dark) {
-        // The theme is the player's stored choice, read as the game starts.
-        const QString folder = data.filePath(QStringLiteral(BRAINVALE_DATA_SUBDIR));
-        QFile preferences(folder + QStringLiteral("/preferences.json"));
-        if (!QDir().mkpath(folder) || !preferences.open(QIODevice::WriteOnly) ||
-            preferences.write("{\"brainvale.darkMode\": true}\n") < 0)
-            return 1;
-    }
     int status = 1;
     const QSize size(QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
     auto run = [&]() -> QCoro::Task<void> {
@@ -107,6 +104,7 @@ int main(int argc, char *argv[])
     };
     QTimer::singleShot(0, [&] { static QCoro::Task<void> task = run(); });
     QApplication::exec();
+    PreferencesStore::flushBeforeExit();
     if (status != 0)
         std::fprintf(stderr, "screenshot_maker: could not make %s\n", argv[2]);
     return status;

@@ -58,6 +58,13 @@ void runInOneTransaction(sqlite3 *db, const QStringList &statements, const Editi
     }
 }
 
+// Whether a file stands at key with something in it: the short connections never create one.
+bool holdsBytes(const QString &key)
+{
+    const QFileInfo info(key);
+    return info.isFile() && info.size() > 0;
+}
+
 bool recognizedOn(sqlite3 *db, const Upgrade &upgrade)
 {
     if (upgrade.recognizeUnmarked.isEmpty())
@@ -76,8 +83,7 @@ UpgradeOutcome upgradeNow(const QString &key, QByteArray newer, const Upgrade &u
 {
     if (detail::hasConnectionOnWorker(key))
         return UpgradeOutcome::Untouched; // never beside the run's own connection
-    const QFileInfo info(key);
-    if (!info.isFile() || info.size() == 0)
+    if (!holdsBytes(key))
         return UpgradeOutcome::Untouched;
 
     const ShortConnection db(key, ShortConnection::Access::ReadWrite);
@@ -97,7 +103,7 @@ UpgradeOutcome upgradeNow(const QString &key, QByteArray newer, const Upgrade &u
             return UpgradeOutcome::Untouched;
         current.lineage = offered.lineage;
     }
-    if (offered.lineage != current.lineage || offered.version <= current.version)
+    if (!isOlderEdition(current, offered))
         return UpgradeOutcome::Untouched;
     runInOneTransaction(db.get(), upgrade.statements, offered);
     return UpgradeOutcome::Upgraded;
@@ -105,8 +111,7 @@ UpgradeOutcome upgradeNow(const QString &key, QByteArray newer, const Upgrade &u
 
 Edition readEditionNow(const QString &key)
 {
-    const QFileInfo info(key);
-    if (!info.isFile() || info.size() == 0)
+    if (!holdsBytes(key))
         return {};
     const ShortConnection db(key, ShortConnection::Access::ReadOnly);
     if (!db.isOpen())
@@ -122,8 +127,7 @@ bool recognizesUnmarkedNow(const QString &key, const Upgrade &upgrade)
 {
     if (detail::hasConnectionOnWorker(key))
         return false;
-    const QFileInfo info(key);
-    if (!info.isFile() || info.size() == 0)
+    if (!holdsBytes(key))
         return false;
     const ShortConnection db(key, ShortConnection::Access::ReadOnly);
     return db.isOpen() && recognizedOn(db.get(), upgrade);
@@ -145,6 +149,11 @@ Edition editionInHeader(const QByteArray &header)
     if (header.size() < editionHeaderSize || !header.startsWith(QByteArray(magic, sizeof magic)))
         return {};
     return {bigEndianAt(header, 68), bigEndianAt(header, 60)};
+}
+
+bool isOlderEdition(const Edition &current, const Edition &offered)
+{
+    return offered.lineage != 0 && current.lineage == offered.lineage && current.version < offered.version;
 }
 
 QCoro::Task<bool> recognizesUnmarked(const QString &path, const Upgrade &upgrade)

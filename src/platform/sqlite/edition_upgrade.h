@@ -33,6 +33,10 @@ constexpr qsizetype editionHeaderSize = 100;
 // The edition that a database file's first bytes name; {0, 0} for bytes that are no SQLite header.
 Edition editionInHeader(const QByteArray &header);
 
+// Whether a file of edition current is an older edition of offered's family: both carry the same lineage, not
+// 0, and current's version is lower.
+bool isOlderEdition(const Edition &current, const Edition &offered);
+
 // What to run, and on which files.
 struct Upgrade
 {
