@@ -88,10 +88,14 @@ QCoro::Task<void> prepareWorkingCopy(QString path, OnFailure onFailure)
 }
 
 // Brings a working copy of the game's own bank up to the edition that this build ships, with "newer" the
-// shipped seed: its new questions come in open, the changed texts of the others are taken over, and every
-// "completed" flag stays. Rows the shipped bank has no more (retired questions) and rows a player added under
-// ids of their own are kept. A bank of another family (one a player built) is never touched; the access layer
-// tells the family by the file's application_id, which only the shipped build sets.
+// shipped seed. A row is taken over only where the copy still holds, under that id, exactly what some edition
+// of the game shipped there (the seed's table "earlier_rows" keeps what earlier editions shipped and this one
+// changed or gave up): its "completed" flag stays. A row that holds anything else (a player's correction, or a
+// row a player added) is left as it is, and so is a row the new edition gave up. A new question comes in open
+// under its id, unless a row of the player's own stands there; then it does not come in. A bank of another
+// family (one a player built) is never touched; the access layer tells the family by the file's
+// application_id, which only the shipped build sets. Before anything is written the copy is kept beside it as
+// "triviaqa3.db.before-edition-N".
 //
 // The first edition (2,100 questions) shipped without that mark. It is recognised by its rows: their number
 // and sums that tie every id to the length of its question and answer. A copy of it to which a player added
@@ -103,11 +107,14 @@ const sql::Upgrade bankUpgrade = {
                     "WHERE NOT EXISTS (SELECT 1 FROM main.questions AS m WHERE m.id = s.id)"),
      QStringLiteral("UPDATE main.questions AS m SET question = s.question, answer = s.answer, category = s.category "
                     "FROM newer.questions AS s WHERE s.id = m.id AND (m.question IS NOT s.question "
-                    "OR m.answer IS NOT s.answer OR m.category IS NOT s.category)")},
+                    "OR m.answer IS NOT s.answer OR m.category IS NOT s.category) AND EXISTS (SELECT 1 FROM "
+                    "newer.earlier_rows AS e WHERE e.id = m.id AND e.question IS m.question AND e.answer IS m.answer "
+                    "AND e.category IS m.category)")},
     {QStringLiteral("SELECT 1 WHERE (SELECT max(id) FROM main.questions) = 2100"),
      QStringLiteral("SELECT 1 FROM (SELECT count(*) AS n, sum(id) AS ids, sum(id * length(question)) AS q, "
                     "sum(id * length(answer)) AS a FROM main.questions) "
                     "WHERE n = 2100 AND ids = 2206050 AND q = 147396170 AND a = 15192819")},
+    QStringLiteral(".before-edition-%1"),
 };
 
 // Before the first open of a run. A failure leaves the working copy as it was; the game plays on with it and

@@ -3,17 +3,30 @@
 #
 # The bank's edition. Raise it by one with every change to assets/questions.tsv that players who already play
 # should get: on its first start, a new build brings a working copy of an older edition up to this one (new
-# questions added, changed texts taken over, progress kept). The first edition, 2,100 questions, carried no
-# number; 2 is the first that does. --shipped marks the bank as the game's own, which players' banks never are.
+# questions added, changed texts taken over where the copy still holds what the game shipped, progress kept).
+# The first edition, 2,100 questions, carried no number; 2 is the first that does. --shipped marks the bank as
+# the game's own, which players' banks never are.
+#
+# Every released edition's source stays unchanged in assets/editions/edition-N.tsv: when you raise the number
+# to N + 1, copy assets/questions.tsv as released in edition N there first. The builder refuses a shipped
+# edition that lacks one of them, and an id an earlier edition gave up.
 set(brainvale_bank_version 2)
 set(brainvale_seed_source ${PROJECT_SOURCE_DIR}/assets/questions.tsv)
 set(brainvale_seed_db ${CMAKE_CURRENT_BINARY_DIR}/seed/triviaqa3.db)
+set(brainvale_earlier_editions)
+set(brainvale_earlier_edition_options)
+math(EXPR brainvale_last_earlier_edition "${brainvale_bank_version} - 1")
+foreach(edition RANGE 1 ${brainvale_last_earlier_edition})
+    set(file ${PROJECT_SOURCE_DIR}/assets/editions/edition-${edition}.tsv)
+    list(APPEND brainvale_earlier_editions ${file})
+    list(APPEND brainvale_earlier_edition_options --earlier-edition ${file})
+endforeach()
 
 add_custom_command(
     OUTPUT ${brainvale_seed_db}
-    COMMAND bank_builder --strict --shipped --bank-version ${brainvale_bank_version} ${brainvale_seed_source}
-        ${brainvale_seed_db}
-    DEPENDS bank_builder ${brainvale_seed_source}
+    COMMAND bank_builder --strict --shipped --bank-version ${brainvale_bank_version} ${brainvale_earlier_edition_options}
+        ${brainvale_seed_source} ${brainvale_seed_db}
+    DEPENDS bank_builder ${brainvale_seed_source} ${brainvale_earlier_editions}
     COMMENT "Building the seed question bank from assets/questions.tsv"
     VERBATIM)
 

@@ -1,10 +1,14 @@
 // Bringing a player's copy of the game's bank up to the edition a new build ships: new questions in, changed
-// texts taken over, progress and the player's own rows kept; and every bank that is not an older copy of the
+// texts taken over where the copy still holds what the game shipped, progress and the player's own rows and
+// corrections kept, a copy of the old file kept beside it; and every bank that is not an older copy of the
 // game's own left exactly as it was.
 
 #include "db_helper.h"
 #include "platform/assets.h"
+#include "platform/file_system.h"
 #include "platform/process_end.h"
+#include "platform/sqlite/connection_registry.h"
+#include "platform/sqlite/edition_upgrade.h"
 #include "platform/sqlite/statement_trace.h"
 #include "support/bank_fixture.h"
 #include "support/test_support.h"
@@ -12,7 +16,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,25 +54,54 @@ QString quoted(const QString &text)
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+enum class Completed
+{
+    Written,
+    Left, // a table without the column
+};
+
+void insertLines(bankfixture::RawDb &db, const QString &table, const QList<Line> &lines, Completed completed)
+{
+    for (const Line &line : lines) {
+        const QString category = line.category.isNull() ? QStringLiteral("NULL") : quoted(line.category);
+        if (completed == Completed::Written)
+            db.exec(QStringLiteral("INSERT INTO %1 (id, question, answer, category, completed) VALUES "
+                                   "(%2, %3, %4, %5, %6)")
+                        .arg(table)
+                        .arg(line.id)
+                        .arg(quoted(line.question), quoted(line.answer), category)
+                        .arg(line.completed));
+        else
+            db.exec(QStringLiteral("INSERT INTO %1 (id, question, answer, category) VALUES (%2, %3, %4, %5)")
+                        .arg(table)
+                        .arg(line.id)
+                        .arg(quoted(line.question), quoted(line.answer), category));
+    }
+}
+
 // A bank in the shipped layout with the given mark in its header.
 void writeBank(const QString &path, const QList<Line> &lines, const Mark &mark, const QString &extraSql = {})
 {
     bankfixture::RawDb db(path);
     db.exec(bankfixture::standardTable);
     db.exec(QStringLiteral("BEGIN"));
-    for (const Line &line : lines) {
-        db.exec(QStringLiteral("INSERT INTO questions (id, question, answer, completed, category) VALUES "
-                               "(%1, %2, %3, %4, %5)")
-                    .arg(line.id)
-                    .arg(quoted(line.question), quoted(line.answer))
-                    .arg(line.completed)
-                    .arg(quoted(line.category)));
-    }
+    insertLines(db, QStringLiteral("questions"), lines, Completed::Written);
     db.exec(QStringLiteral("COMMIT"));
     db.exec(QStringLiteral("PRAGMA application_id = %1").arg(mark.lineage));
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(mark.version));
     if (!extraSql.isEmpty())
         db.exec(extraSql);
+}
+
+// A seed as the shipped build makes it: the bank, and the rows earlier editions shipped that it changed or
+// gave up.
+void writeSeed(const QString &path, const QList<Line> &lines, const Mark &mark, const QList<Line> &earlier)
+{
+    writeBank(path, lines, mark);
+    bankfixture::RawDb db(path);
+    db.exec(QStringLiteral("CREATE TABLE earlier_rows (id INTEGER NOT NULL, question TEXT NOT NULL, answer TEXT NOT "
+                           "NULL, category TEXT)"));
+    insertLines(db, QStringLiteral("earlier_rows"), earlier, Completed::Left);
 }
 
 // Everything a player could lose: every row in id order, and the mark.
@@ -94,17 +130,28 @@ QList<qint64> idsOf(const QuestionList &list)
     return ids;
 }
 
-// The copy a player has of the older edition: two questions done, one of them reworded since, one retired
-// since, and one row the player added.
+// The copy a player has of the older edition: two questions done, one of them reworded since; one corrected
+// since; one retired since; one the player corrected by hand; a row the player added under an id the newer
+// edition uses, and one under an id of their own.
 const QList<Line> olderEdition = {
     {1, QStringLiteral("What does HTML stand for? (four words)"), QStringLiteral("HyperText Markup Language"), 1},
     {2, QStringLiteral("What is the chemical symbol for gold?"), QStringLiteral("Au"), 1},
     {3, QStringLiteral("What is 3/4 as a decimal?"), QStringLiteral(".75")},
     {4, QStringLiteral("Which question was retired?"), QStringLiteral("This one")},
+    {6, QStringLiteral("What was Grandpa's first car?"), QStringLiteral("Beetle"), 1, QStringLiteral("My Family")},
+    {7, QStringLiteral("Who climbed Everest with Tenzing Norgay?"), QStringLiteral("Hillary")},
     {9001, QStringLiteral("Where was Grandma born?"), QStringLiteral("Leeds"), 0, QStringLiteral("My Family")},
 };
 
-// The edition the new build ships: 1 and 3 corrected, 4 gone, 5 and 6 new.
+// What the older edition shipped where the newer one differs: row 7 the player has corrected since.
+const QList<Line> olderShipped = {
+    olderEdition.at(0),
+    olderEdition.at(2),
+    olderEdition.at(3),
+    {7, QStringLiteral("Who climbed Everest with Tenzing Norgay?"), QStringLiteral("Sir Edmund Hillary")},
+};
+
+// The edition the new build ships: 1, 3 and 7 corrected, 4 gone, 5 and 6 new.
 const QList<Line> newerEdition = {
     {1, QStringLiteral("What does HTML stand for? (three words)"), QStringLiteral("HyperText Markup Language")},
     {2, QStringLiteral("What is the chemical symbol for gold?"), QStringLiteral("Au")},
@@ -112,6 +159,20 @@ const QList<Line> newerEdition = {
     {5, QStringLiteral("Which planet is known as the Red Planet?"), QStringLiteral("Mars"), 0, QStringLiteral("Space")},
     {6, QStringLiteral("Who wrote \"Little Women\"? (surname)"), QStringLiteral("Alcott"), 0,
      QStringLiteral("Literature")},
+    {7, QStringLiteral("Who climbed Everest with Tenzing Norgay in 1953? (surname)"), QStringLiteral("Hillary")},
+};
+
+// The older copy after the upgrade.
+const QStringList upgradedContent = {
+    QStringLiteral("1|What does HTML stand for? (three words)|HyperText Markup Language|1|Science"),
+    QStringLiteral("2|What is the chemical symbol for gold?|Au|1|Science"),
+    QStringLiteral("3|What is 3/4 as a decimal?|0.75|0|Mathematics"),
+    QStringLiteral("4|Which question was retired?|This one|0|Science"),
+    QStringLiteral("5|Which planet is known as the Red Planet?|Mars|0|Space"),
+    QStringLiteral("6|What was Grandpa's first car?|Beetle|1|My Family"),
+    QStringLiteral("7|Who climbed Everest with Tenzing Norgay?|Hillary|0|Science"),
+    QStringLiteral("9001|Where was Grandma born?|Leeds|0|My Family"),
+    QStringLiteral("mark %1 2").arg(0x4272566C),
 };
 
 // A bank that has the rows of the first edition's fingerprint (2,100 rows, ids 1 to 2100, and the sums that
@@ -153,11 +214,43 @@ QList<Line> bigNewerEdition()
 const QString slowInserts = QStringLiteral("CREATE TRIGGER slow AFTER INSERT ON questions BEGIN "
                                            "SELECT count(*) FROM questions AS a, questions AS b; END");
 
+// An edition of the game's bank as it was released, from its source.
+QList<Line> releasedEdition(int edition)
+{
+    const QByteArray source =
+        bankfixture::readFile(QStringLiteral(BRAINVALE_EDITIONS_DIR "/edition-%1.tsv").arg(edition));
+    QList<Line> lines;
+    for (const QByteArray &line : source.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList fields = QString::fromUtf8(line).split(u'\t');
+        if (fields.size() == 4)
+            lines.append({fields.at(0).toLongLong(), fields.at(2), fields.at(3), 0, fields.at(1)});
+    }
+    return lines;
+}
+
+QString contentLine(const Line &line)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(line.id)
+        .arg(line.question, line.answer)
+        .arg(line.completed)
+        .arg(line.category);
+}
+
+// How the child process ends at the upgrade step it was told.
+constexpr int endedAtStep = 86;
+
 // In the child process: open the game's bank in the given folder, with the seed of the given asset folder.
 int runUpgradeChild(const QString &supportDir, const QString &assetDir)
 {
     platform::setAppSupportLookup([supportDir] { return supportDir; });
     platform::assets::setRoot(assetDir);
+    bool ok = false;
+    const int step = qEnvironmentVariableIntValue("BRAINVALE_UPGRADE_CHILD_ENDS_AT", &ok);
+    if (ok)
+        platform::sqlite::endProcessAtUpgradeStepForTesting(platform::sqlite::UpgradeStep(step));
     awaitTask(DbHelper::getQuestions());
     return 0;
 }
@@ -174,6 +267,8 @@ enum class Found
 } // namespace
 
 Q_DECLARE_METATYPE(Found)
+Q_DECLARE_METATYPE(platform::files::WriteStep)
+Q_DECLARE_METATYPE(platform::sqlite::UpgradeStep)
 
 class TestBankUpgrade : public QObject
 {
@@ -186,6 +281,7 @@ private:
 
     QString workingCopy() const { return _app->filePath(QStringLiteral("triviaqa3.db")); }
     QString seedPath() const { return _assets->filePath(QStringLiteral("assets/triviaqa3.db")); }
+    QString keptCopy(int edition) const { return workingCopy() + QStringLiteral(".before-edition-%1").arg(edition); }
 
 private Q_SLOTS:
     void initTestCase() { platform::sqlite::traceStatementsForTesting(); }
@@ -206,35 +302,107 @@ private Q_SLOTS:
         _app.reset();
     }
 
-    void olderEditionGetsTheNewQuestionsAndKeepsProgress()
+    // Reworded and corrected rows take the new text and keep their flag; the retired row, the row the player
+    // corrected and the player's own rows stay as they are, and the new question whose id a row of the
+    // player's holds does not come in.
+    void theUpgradeTakesOverOnlyRowsThatHoldWhatTheGameShipped()
     {
         writeBank(workingCopy(), olderEdition, {shipped, 1});
-        writeBank(seedPath(), newerEdition, {shipped, 2});
+        writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
+        const QStringList before = contentOf(workingCopy());
 
-        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 5, 6, 9001}));
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 5, 7, 9001}));
         QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
-        QCOMPARE(contentOf(workingCopy()),
-                 (QStringList{
-                     QStringLiteral("1|What does HTML stand for? (three words)|HyperText Markup Language|1|Science"),
-                     QStringLiteral("2|What is the chemical symbol for gold?|Au|1|Science"),
-                     QStringLiteral("3|What is 3/4 as a decimal?|0.75|0|Mathematics"),
-                     QStringLiteral("4|Which question was retired?|This one|0|Science"),
-                     QStringLiteral("5|Which planet is known as the Red Planet?|Mars|0|Space"),
-                     QStringLiteral("6|Who wrote \"Little Women\"? (surname)|Alcott|0|Literature"),
-                     QStringLiteral("9001|Where was Grandma born?|Leeds|0|My Family"),
-                     markOf({shipped, 2}),
-                 }));
+        QCOMPARE(contentOf(workingCopy()), upgradedContent);
+        QCOMPARE(contentOf(keptCopy(2)), before);
+    }
+
+    void aCopyKeptByAnEarlierAttemptStays()
+    {
+        writeBank(workingCopy(), olderEdition, {shipped, 1});
+        writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
+        bankfixture::writeFile(keptCopy(2), "the copy from the first attempt");
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 5, 7, 9001}));
+        QCOMPARE(contentOf(workingCopy()), upgradedContent);
+        QCOMPARE(bankfixture::readFile(keptCopy(2)), QByteArray("the copy from the first attempt"));
+    }
+
+    // Nothing is written to the bank until its copy stands; the next run tries again.
+    void aCopyThatCannotBeKeptStopsTheUpgrade_data()
+    {
+        QTest::addColumn<platform::files::WriteStep>("failing");
+        QTest::newRow("no room to write") << platform::files::WriteStep::Write;
+        QTest::newRow("the sync fails") << platform::files::WriteStep::SyncFile;
+        QTest::newRow("the rename fails") << platform::files::WriteStep::Rename;
+    }
+    void aCopyThatCannotBeKeptStopsTheUpgrade()
+    {
+        QFETCH(platform::files::WriteStep, failing);
+        writeBank(workingCopy(), olderEdition, {shipped, 1});
+        writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
+        const QByteArray before = bankfixture::readFile(workingCopy());
+
+        platform::files::failWriteStepForTesting(failing);
+        const QList<qint64> open = idsOf(awaitTask(DbHelper::getQuestions()));
+        platform::files::failWriteStepForTesting(std::nullopt);
+        QCOMPARE(open, (QList<qint64>{3, 4, 7, 9001}));
+        QCOMPARE(bankfixture::readFile(workingCopy()), before);
+        QVERIFY(!QFileInfo::exists(keptCopy(2)));
+        QCOMPARE(QDir(_app->path()).entryList(QDir::Files), QStringList{QStringLiteral("triviaqa3.db")});
+        QCOMPARE(_console->lines().size(), 1);
+        QVERIFY2(_console->lines().at(0).startsWith(QStringLiteral("Error updating the question bank: ")),
+                 qPrintable(_console->lines().at(0)));
+
+        awaitTask(platform::sqlite::closeInFolderForTesting(_app->path()));
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 5, 7, 9001}));
+        QCOMPARE(contentOf(workingCopy()), upgradedContent);
+        QVERIFY(QFileInfo::exists(keptCopy(2)));
+    }
+
+    // A run killed at any step of the upgrade leaves the old bank whole, or the new one, and its copy; the
+    // next run finishes the upgrade and keeps the first copy.
+    void killedAtAnyStepTheNextRunFinishes_data()
+    {
+        QTest::addColumn<platform::sqlite::UpgradeStep>("step");
+        QTest::addColumn<bool>("upgraded");
+        QTest::newRow("the copy kept") << platform::sqlite::UpgradeStep::CopyKept << false;
+        QTest::newRow("the rows written, not committed") << platform::sqlite::UpgradeStep::RowsWritten << false;
+        QTest::newRow("committed") << platform::sqlite::UpgradeStep::Committed << true;
+    }
+    void killedAtAnyStepTheNextRunFinishes()
+    {
+        QFETCH(platform::sqlite::UpgradeStep, step);
+        QFETCH(bool, upgraded);
+        writeBank(workingCopy(), olderEdition, {shipped, 1});
+        writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
+        const QStringList before = contentOf(workingCopy());
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BRAINVALE_UPGRADE_CHILD"), _app->path() + u'\n' + _assets->path());
+        environment.insert(QStringLiteral("BRAINVALE_UPGRADE_CHILD_ENDS_AT"), QString::number(int(step)));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+        QCOMPARE(child.exitCode(), endedAtStep);
+
+        QCOMPARE(contentOf(workingCopy()), upgraded ? upgradedContent : before);
+        QCOMPARE(contentOf(keptCopy(2)), before);
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 5, 7, 9001}));
+        QCOMPARE(contentOf(workingCopy()), upgradedContent);
+        QCOMPARE(contentOf(keptCopy(2)), before);
     }
 
     void upgradeRunsOnceBeforeTheFirstOpenOfWhicheverOperation()
     {
         writeBank(workingCopy(), olderEdition, {shipped, 1});
-        writeBank(seedPath(), newerEdition, {shipped, 2});
+        writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
 
         // A search can come first; it sees the new edition, and so does the listing after it.
         QCOMPARE(idsOf(awaitTask(DbHelper::searchQuestions(QStringLiteral("Red Planet")))), QList<qint64>{5});
         awaitTask(DbHelper::markAsCompleted(5));
-        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 6, 9001}));
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 7, 9001}));
         QCOMPARE(contentOf(workingCopy()).last(), markOf({shipped, 2}));
     }
 
@@ -254,10 +422,10 @@ private Q_SLOTS:
         QFETCH(int, lineage);
         QFETCH(int, version);
         writeBank(workingCopy(), olderEdition, {lineage, version});
-        writeBank(seedPath(), newerEdition, {shipped, 2});
+        writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
         const QByteArray before = bankfixture::readFile(workingCopy());
 
-        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 9001}));
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 7, 9001}));
         QCOMPARE(bankfixture::readFile(workingCopy()), before);
         QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
     }
@@ -265,7 +433,7 @@ private Q_SLOTS:
     void anUnmarkedBankOfAnotherShapeIsLeftQuietly()
     {
         bankfixture::RawDb(workingCopy()).exec(QStringLiteral("CREATE TABLE questions (id INTEGER PRIMARY KEY)"));
-        writeBank(seedPath(), newerEdition, {shipped, 2});
+        writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
         const QByteArray before = bankfixture::readFile(workingCopy());
         QVERIFY(testsupport::failureOf<platform::sqlite::DatabaseError>(DbHelper::getQuestions()));
         QCOMPARE(bankfixture::readFile(workingCopy()), before);
@@ -275,9 +443,9 @@ private Q_SLOTS:
     void aSeedWithoutTheMarkUpgradesNothing()
     {
         writeBank(workingCopy(), olderEdition, {0, 0});
-        writeBank(seedPath(), newerEdition, {0, 2});
+        writeSeed(seedPath(), newerEdition, {0, 2}, olderShipped);
         const QByteArray before = bankfixture::readFile(workingCopy());
-        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 9001}));
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 7, 9001}));
         QCOMPARE(bankfixture::readFile(workingCopy()), before);
     }
 
@@ -287,10 +455,10 @@ private Q_SLOTS:
         writeBank(workingCopy(), olderEdition, {shipped, 1},
                   QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON questions WHEN OLD.id = 3 "
                                  "BEGIN SELECT RAISE(ABORT, 'the disk gave up'); END"));
-        writeBank(seedPath(), newerEdition, {shipped, 2});
+        writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
         const QStringList before = contentOf(workingCopy());
 
-        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 9001}));
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 7, 9001}));
         QCOMPARE(contentOf(workingCopy()), before);
         QCOMPARE(_console->lines().size(), 1);
         QVERIFY2(_console->lines().at(0).startsWith(QStringLiteral("Error updating the question bank: ")),
@@ -304,7 +472,7 @@ private Q_SLOTS:
     void killedHalfWayLeavesTheOldCopyAsItWas()
     {
         writeBank(workingCopy(), olderEdition, {shipped, 1}, slowInserts);
-        writeBank(seedPath(), bigNewerEdition(), {shipped, 2});
+        writeSeed(seedPath(), bigNewerEdition(), {shipped, 2}, olderShipped);
         const QStringList before = contentOf(workingCopy());
 
         QProcess child;
@@ -329,9 +497,10 @@ private Q_SLOTS:
     void theUnmarkedFirstEditionIsRecognisedByItsRows()
     {
         bankfixture::writeBank(workingCopy(), firstEditionLookalike(), bankfixture::standardTable);
-        QList<Line> seed = {{1, QStringLiteral("Corrected?"), QStringLiteral("Yes")},
-                            {2101, QStringLiteral("New?"), QStringLiteral("Yes")}};
-        writeBank(seedPath(), seed, {shipped, 2});
+        const bankfixture::BankRow first = firstEditionLookalike().at(0);
+        const QList<Line> seed = {{1, QStringLiteral("Corrected?"), QStringLiteral("Yes")},
+                                  {2101, QStringLiteral("New?"), QStringLiteral("Yes")}};
+        writeSeed(seedPath(), seed, {shipped, 2}, {{1, first.question.toString(), first.answer.toString(), 0, {}}});
 
         const QuestionList open = awaitTask(DbHelper::getQuestions());
         QCOMPARE(open.size(), 1050 + 1); // the even ids were open, and 2101 is new
@@ -348,7 +517,7 @@ private Q_SLOTS:
         QList<bankfixture::BankRow> rows = firstEditionLookalike();
         rows.append({9001, QStringLiteral("Where was Grandma born?"), QStringLiteral("Leeds")});
         bankfixture::writeBank(workingCopy(), rows, bankfixture::standardTable);
-        writeBank(seedPath(), {{2101, QStringLiteral("New?"), QStringLiteral("Yes")}}, {shipped, 2});
+        writeSeed(seedPath(), {{2101, QStringLiteral("New?"), QStringLiteral("Yes")}}, {shipped, 2}, {});
         const QByteArray before = bankfixture::readFile(workingCopy());
 
         QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 1050 + 1);
@@ -374,7 +543,7 @@ private Q_SLOTS:
         QFETCH(bool, largestIdRead);
         QFETCH(bool, rowsSummed);
         QFETCH(bool, seedAttached);
-        writeBank(seedPath(), newerEdition, {shipped, 2});
+        writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
         if (found == Found::ShippedEdition || found == Found::OlderEdition) {
             writeBank(workingCopy(), olderEdition, {shipped, found == Found::ShippedEdition ? 2 : 1});
         } else if (found == Found::PlayersOwnBank) {
@@ -392,6 +561,76 @@ private Q_SLOTS:
         QCOMPARE(statements.contains(QStringLiteral("max(id)")), largestIdRead);
         QCOMPARE(statements.contains(QStringLiteral("count(*)")), rowsSummed);
         QCOMPARE(statements.contains(QStringLiteral("ATTACH")), seedAttached);
+    }
+
+    // What a player's copy of every earlier edition becomes under the shipped seed: a few questions done, a
+    // row added under the next free id and an answer corrected by hand (the unmarked first edition is
+    // recognised only as the game wrote it, so there only the progress differs).
+    void everyEarlierEditionIsBroughtUpToTheShippedOne_data()
+    {
+        QTest::addColumn<int>("edition");
+        const QByteArray header = awaitTask(platform::assets::loadStart(QStringLiteral("assets/triviaqa3.db"), 100));
+        const int shippedEdition = platform::sqlite::editionInHeader(header).version;
+        for (int edition = 1; edition < shippedEdition; ++edition)
+            QTest::addRow("edition %d", edition) << edition;
+    }
+    void everyEarlierEditionIsBroughtUpToTheShippedOne()
+    {
+        QFETCH(int, edition);
+        platform::assets::setRoot(QStringLiteral(":/"));
+        const QString seedCopy = _assets->filePath(QStringLiteral("shipped.db"));
+        bankfixture::writeFile(seedCopy, awaitTask(platform::assets::load(QStringLiteral("assets/triviaqa3.db"))));
+        QHash<qint64, Line> shippedRows;
+        for (const QString &row : bankfixture::RawDb(seedCopy).column(
+                 QStringLiteral("SELECT id || char(9) || question || char(9) || answer || char(9) || category FROM "
+                                "questions"))) {
+            const QStringList fields = row.split(u'\t');
+            shippedRows.insert(fields.at(0).toLongLong(),
+                               {fields.at(0).toLongLong(), fields.at(1), fields.at(2), 0, fields.at(3)});
+        }
+
+        QList<Line> copy = releasedEdition(edition);
+        QVERIFY(copy.size() >= 2100);
+        QSet<qint64> playersOwn;
+        for (qsizetype i = 0; i < copy.size(); i += 7)
+            copy[i].completed = 1;
+        if (edition > 1) {
+            qint64 largest = 0;
+            for (Line &line : copy) {
+                largest = std::max(largest, line.id);
+                if (playersOwn.isEmpty() && shippedRows.value(line.id).answer != line.answer &&
+                    shippedRows.contains(line.id)) {
+                    line.answer += QStringLiteral(" (as I spell it)");
+                    playersOwn.insert(line.id);
+                }
+            }
+            copy.append({largest + 1, QStringLiteral("Where was Grandma born?"), QStringLiteral("Leeds"), 1,
+                         QStringLiteral("My Family")});
+            playersOwn.insert(largest + 1);
+        }
+        writeBank(workingCopy(), copy, {edition == 1 ? 0 : shipped, edition == 1 ? 0 : edition});
+        const QStringList before = contentOf(workingCopy());
+
+        QMap<qint64, Line> expected;
+        for (const Line &line : std::as_const(shippedRows))
+            expected.insert(line.id, line);
+        for (const Line &line : std::as_const(copy)) {
+            if (playersOwn.contains(line.id) || !shippedRows.contains(line.id)) {
+                expected.insert(line.id, line);
+            } else {
+                expected[line.id].completed = line.completed;
+            }
+        }
+        QStringList expectedContent;
+        for (const Line &line : std::as_const(expected))
+            expectedContent << contentLine(line);
+        expectedContent << contentOf(seedCopy).last();
+
+        awaitTask(DbHelper::getQuestions());
+        QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
+        QCOMPARE(contentOf(workingCopy()), expectedContent);
+        QCOMPARE(contentOf(keptCopy(platform::sqlite::editionInHeader(bankfixture::readFile(seedCopy)).version)),
+                 before);
     }
 
     void theShippedSeedCarriesTheGamesMark()

@@ -1,6 +1,7 @@
 // The bank builder: what it refuses or warns about, with the line, and the bank it builds.
 
 #include "bank_builder/bank_source.h"
+#include "bank_builder/edition_history.h"
 #include "support/bank_fixture.h"
 #include "support/test_main.h"
 
@@ -383,8 +384,8 @@ private Q_SLOTS:
         QTest::newRow("an edition of one's own")
             << QStringList{QStringLiteral("--bank-version"), QStringLiteral("7")} << QStringLiteral("0 7");
         QTest::newRow("the game's own bank")
-            << QStringList{QStringLiteral("--shipped"), QStringLiteral("--bank-version"), QStringLiteral("3")}
-            << QStringLiteral("1114789484 3");
+            << QStringList{QStringLiteral("--shipped"), QStringLiteral("--bank-version"), QStringLiteral("1")}
+            << QStringLiteral("1114789484 1");
     }
 
     void toolMarksTheShippedBankOnly()
@@ -400,6 +401,71 @@ private Q_SLOTS:
                                           "pragma_application_id AS a, pragma_user_version AS v")),
                  QStringList{mark});
         QCOMPARE(db.column(QStringLiteral("SELECT count(*) FROM questions")), QStringList{QStringLiteral("1")});
+    }
+
+    // The shipped bank keeps, once each, the rows earlier editions shipped that it changed or gave up, so that
+    // an upgrade can tell them from a player's own.
+    void theShippedBankKeepsWhatEarlierEditionsShipped()
+    {
+        const QString first = writeSource("1\tSpace\tWhich planet is red?\tMars\n"
+                                          "2\tSpace\tWhich planet has the Great Red Spot?\tJupiter\n"
+                                          "3\tSpace\tWhich planet was demoted in 2006?\tPluto\n");
+        const QString second = writeSource("1\tSpace\tWhich planet is known as the Red Planet?\tMars\n"
+                                           "2\tSpace\tWhich planet has the Great Red Spot?\tJupiter\n"
+                                           "4\tSpace\tWhich planet is closest to the Sun?\tMercury\n");
+        const QString current = writeSource("1\tSpace\tWhich planet is called the Red Planet?\tMars\n"
+                                            "2\tSpace\tWhich planet has the Great Red Spot?\tJupiter\n"
+                                            "4\tSpace\tWhich planet is closest to the Sun?\tMercury\n"
+                                            "5\tSpace\tWhich planet has the most moons known?\tSaturn\n");
+        const QString output = _dir.filePath(QStringLiteral("edition-3.db"));
+        const Run run = runTool({QStringLiteral("--shipped"), QStringLiteral("--bank-version=3"),
+                                 QStringLiteral("--earlier-edition"), first, QStringLiteral("--earlier-edition"),
+                                 second, current, output});
+        QCOMPARE(run.exitCode, 0);
+        bankfixture::RawDb db(output);
+        QCOMPARE(db.column(QStringLiteral("SELECT id || '|' || question || '|' || answer || '|' || category FROM "
+                                          "earlier_rows ORDER BY id, question")),
+                 (QStringList{QStringLiteral("1|Which planet is known as the Red Planet?|Mars|Space"),
+                              QStringLiteral("1|Which planet is red?|Mars|Space"),
+                              QStringLiteral("3|Which planet was demoted in 2006?|Pluto|Space")}));
+        QCOMPARE(db.column(QStringLiteral("SELECT count(*) FROM questions")), QStringList{QStringLiteral("4")});
+    }
+
+    void anIdAnEarlierEditionGaveUpIsRefused_data()
+    {
+        QTest::addColumn<QList<QList<qint64>>>("earlierIds");
+        QTest::addColumn<int>("givenUpIn"); // 0: accepted
+        QTest::newRow("a new id") << QList<QList<qint64>>{{1}, {1}} << 0;
+        QTest::newRow("an id every edition held") << QList<QList<qint64>>{{7}, {7}} << 0;
+        QTest::newRow("an id that came in with the last edition") << QList<QList<qint64>>{{1}, {7}} << 0;
+        QTest::newRow("an id given up in the last edition") << QList<QList<qint64>>{{7}, {1}} << 2;
+        QTest::newRow("an id given up and taken again") << QList<QList<qint64>>{{7}, {1}, {7}} << 2;
+    }
+    void anIdAnEarlierEditionGaveUpIsRefused()
+    {
+        QFETCH(QList<QList<qint64>>, earlierIds);
+        QFETCH(int, givenUpIn);
+        QList<QList<bank::Question>> earlier;
+        for (const QList<qint64> &ids : earlierIds) {
+            QList<bank::Question> edition;
+            for (const qint64 id : ids)
+                edition.append(
+                    {id, QStringLiteral("Space"), QStringLiteral("Question %1?").arg(id), QStringLiteral("Answer"), 1});
+            earlier.append(edition);
+        }
+        const bank::Question current{7, QStringLiteral("Space"), QStringLiteral("A new question?"),
+                                     QStringLiteral("Answer"), 12};
+        const bank::EditionHistory history = bank::historyOf({current}, earlier);
+        if (givenUpIn == 0) {
+            QVERIFY2(history.findings.isEmpty(), qPrintable(describe(history.findings)));
+            return;
+        }
+        QCOMPARE(history.findings.size(), 1);
+        QCOMPARE(history.findings.at(0).line, 12);
+        QCOMPARE(history.findings.at(0).severity, bank::Severity::Error);
+        QVERIFY2(history.findings.at(0).message.startsWith(
+                     QStringLiteral("id 7 was given up in edition %1,").arg(givenUpIn)),
+                 qPrintable(history.findings.at(0).message));
     }
 
     void helpIsExitStatusZero()
@@ -505,6 +571,11 @@ private Q_SLOTS:
         QTest::newRow("edition zero") << QStringList{QStringLiteral("--bank-version=0"), QStringLiteral("a"),
                                                      QStringLiteral("b")};
         QTest::newRow("edition without its value") << QStringList{QStringLiteral("--bank-version")};
+        QTest::newRow("a shipped edition without the earlier ones") << QStringList{
+            QStringLiteral("--shipped"), QStringLiteral("--bank-version=2"), QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("an earlier edition for a bank of one's own")
+            << QStringList{QStringLiteral("--bank-version=2"), QStringLiteral("--earlier-edition=a"),
+                           QStringLiteral("a"), QStringLiteral("b")};
     }
 
     void wrongUseIsExitStatusTwo()

@@ -32,13 +32,10 @@ public:
             fail(QString::fromUtf8(sql));
     }
 
-    void insert(const QList<Question> &questions)
+    void insert(const QList<Question> &questions, const char *sql)
     {
         sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(_db,
-                               "INSERT INTO questions (id, question, answer, completed, category) "
-                               "VALUES (?, ?, ?, 0, ?)",
-                               -1, &statement, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(_db, sql, -1, &statement, nullptr) != SQLITE_OK)
             fail(QStringLiteral("INSERT"));
         for (const Question &question : questions) {
             const QByteArray text = question.question.toUtf8();
@@ -69,7 +66,8 @@ private:
 
 } // namespace
 
-void writeBank(const QList<Question> &questions, const QString &outputPath, const BankMark &mark)
+void writeBank(const QList<Question> &questions, const QString &outputPath, const BankMark &mark,
+               const std::optional<QList<Question>> &earlierRows)
 {
     const QFileInfo output(outputPath);
     if (!QDir().mkpath(output.absolutePath()))
@@ -83,7 +81,15 @@ void writeBank(const QList<Question> &questions, const QString &outputPath, cons
         db.execute("CREATE TABLE questions (id INTEGER PRIMARY KEY, question TEXT NOT NULL, answer TEXT NOT NULL, "
                    "completed INTEGER NOT NULL DEFAULT 0, category TEXT)");
         db.execute("BEGIN");
-        db.insert(questions);
+        db.insert(questions,
+                  "INSERT INTO questions (id, question, answer, completed, category) VALUES (?, ?, ?, 0, ?)");
+        if (earlierRows) {
+            // Read by an upgrade only, id by id.
+            db.execute("CREATE TABLE earlier_rows (id INTEGER NOT NULL, question TEXT NOT NULL, answer TEXT NOT NULL, "
+                       "category TEXT)");
+            db.execute("CREATE INDEX earlier_rows_by_id ON earlier_rows (id)");
+            db.insert(*earlierRows, "INSERT INTO earlier_rows (id, question, answer, category) VALUES (?, ?, ?, ?)");
+        }
         db.execute(QStringLiteral("PRAGMA user_version = %1").arg(mark.version).toUtf8().constData());
         db.execute(QStringLiteral("PRAGMA application_id = %1").arg(mark.lineage).toUtf8().constData());
         db.execute("COMMIT");

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace bank {
 
 // The mark that the game's own banks carry as SQLite's application_id, so the game can tell a newer edition of
@@ -21,7 +23,10 @@ struct BankMark
 // Writes the questions as a fresh SQLite file at outputPath: the table "questions" (id INTEGER PRIMARY KEY,
 // question TEXT NOT NULL, answer TEXT NOT NULL, completed INTEGER NOT NULL DEFAULT 0, category TEXT), every
 // question open. The file is built beside the output and renamed into place, so a failed build leaves no
-// half-written bank behind. The mark goes into the file's header. Throws std::runtime_error on failure.
-void writeBank(const QList<Question> &questions, const QString &outputPath, const BankMark &mark = {});
+// half-written bank behind. The mark goes into the file's header. With earlierRows (what earlier editions
+// shipped and this one changed or gave up), the table "earlier_rows" (id, question, answer, category) holds them
+// too. Throws std::runtime_error on failure.
+void writeBank(const QList<Question> &questions, const QString &outputPath, const BankMark &mark = {},
+               const std::optional<QList<Question>> &earlierRows = std::nullopt);
 
 } // namespace bank

@@ -1,12 +1,14 @@
 // bank_builder: checks a question source and builds the question bank that the game plays from.
 //
-//     bank_builder [--strict] [--any-category] [--check] [--bank-version N [--shipped]] SOURCE.tsv [OUTPUT.db]
+//     bank_builder [--strict] [--any-category] [--check] [--bank-version N [--shipped [--earlier-edition FILE]...]]
+//                  SOURCE.tsv [OUTPUT.db]
 //     bank_builder --help | --version
 //
 // Exit status: 0 built (or, with --check, passed), 1 the source was refused, 2 wrong use or an I/O failure.
 
 #include "bank_builder/bank_source.h"
 #include "bank_builder/bank_writer.h"
+#include "bank_builder/edition_history.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -47,6 +50,7 @@ struct Command
     bool checkOnly = false;
     bank::Options options;
     bank::BankMark mark;
+    QStringList earlierEditions; // the shipped bank's earlier editions, the first first
     QString sourcePath;
     QString outputPath;
 };
@@ -59,7 +63,7 @@ public:
         _parser.setApplicationDescription(QStringLiteral(
             "Checks a question source (UTF-8 text, one question a line: id<TAB>category<TAB>question<TAB>answer;\n"
             "lines starting with # are comments) and builds the SQLite question bank from it."));
-        _parser.addOptions({_help, _version, _strict, _anyCategory, _check, _bankVersion, _shipped});
+        _parser.addOptions({_help, _version, _strict, _anyCategory, _check, _bankVersion, _shipped, _earlierEdition});
         _parser.addPositionalArgument(QStringLiteral("SOURCE.tsv"), QStringLiteral("the question source"));
         _parser.addPositionalArgument(QStringLiteral("OUTPUT.db"),
                                       QStringLiteral("the bank to build (not with --check)"),
@@ -95,6 +99,14 @@ public:
             if (command.mark.version == 0)
                 return wrongUse(QStringLiteral("--shipped needs --bank-version"));
             command.mark.lineage = bank::shippedLineage;
+            command.earlierEditions = _parser.values(_earlierEdition);
+            if (command.earlierEditions.size() != command.mark.version - 1)
+                return wrongUse(QStringLiteral("--shipped --bank-version %1 needs the %2 earlier editions as they were "
+                                               "released, the first first, each as --earlier-edition FILE")
+                                    .arg(command.mark.version)
+                                    .arg(command.mark.version - 1));
+        } else if (_parser.isSet(_earlierEdition)) {
+            return wrongUse(QStringLiteral("--earlier-edition needs --shipped"));
         }
         const QStringList paths = _parser.positionalArguments();
         if (paths.size() != (command.checkOnly ? 1 : 2))
@@ -132,6 +144,12 @@ private:
         QStringLiteral("shipped"),
         QStringLiteral("mark the bank as the game's own (needs --bank-version), so that players who already play "
                        "get its new and corrected questions; never use it for a bank of your own")};
+    const QCommandLineOption _earlierEdition{
+        QStringLiteral("earlier-edition"),
+        QStringLiteral("with --shipped: the source of an earlier edition as it was released, once for each, the "
+                       "first first; a player's copy of one is then brought up to this edition row by row, and "
+                       "only where it still holds what the game shipped"),
+        QStringLiteral("FILE")};
 };
 
 QString summaryOf(const QList<bank::Question> &questions)
@@ -146,14 +164,33 @@ QString summaryOf(const QList<bank::Question> &questions)
            count(categories.size(), "category", "categories");
 }
 
+std::optional<QByteArray> readSource(const QString &path)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        printLine(stderr, QStringLiteral("%1: cannot read: %2").arg(path, source.errorString()));
+        return std::nullopt;
+    }
+    return source.readAll();
+}
+
 int run(const Command &command)
 {
-    QFile source(command.sourcePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        printLine(stderr, QStringLiteral("%1: cannot read: %2").arg(command.sourcePath, source.errorString()));
+    const std::optional<QByteArray> source = readSource(command.sourcePath);
+    if (!source)
         return WrongUse;
+    bank::CheckResult result = bank::checkSource(*source, command.options);
+    QList<QList<bank::Question>> earlier;
+    for (const QString &path : command.earlierEditions) {
+        const std::optional<QByteArray> edition = readSource(path);
+        if (!edition)
+            return WrongUse;
+        earlier.append(bank::readEarlierEdition(*edition));
     }
-    const bank::CheckResult result = bank::checkSource(source.readAll(), command.options);
+    const bank::EditionHistory history = bank::historyOf(result.questions, earlier);
+    result.findings.append(history.findings);
+    std::stable_sort(result.findings.begin(), result.findings.end(),
+                     [](const bank::Finding &a, const bank::Finding &b) { return a.line < b.line; });
     for (const bank::Finding &finding : result.findings)
         printLine(stderr, bank::formatFinding(command.sourcePath, finding, command.strict));
     if (result.refused(command.strict)) {
@@ -171,7 +208,9 @@ int run(const Command &command)
         return Done;
     }
     try {
-        bank::writeBank(result.questions, command.outputPath, command.mark);
+        const bool shipped = command.mark.lineage == bank::shippedLineage;
+        bank::writeBank(result.questions, command.outputPath, command.mark,
+                        shipped ? std::optional(history.earlierRows) : std::nullopt);
     } catch (const std::exception &e) {
         printLine(stderr,
                   QStringLiteral("%1: %2").arg(QCoreApplication::applicationName(), QString::fromUtf8(e.what())));

@@ -1,6 +1,8 @@
 #include "platform/sqlite/edition_upgrade.h"
 
 #include "platform/background.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
 #include "platform/sqlite/connection_registry_p.h"
 #include "platform/sqlite/database_error.h"
 #include "platform/sqlite/short_connection_p.h"
@@ -10,6 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstdlib>
+
 namespace platform::sqlite {
 
 using detail::keyFor;
@@ -17,6 +22,14 @@ using detail::ShortConnection;
 using detail::worker;
 
 namespace {
+
+std::atomic<int> endingStep{-1};
+
+void reached(UpgradeStep step)
+{
+    if (endingStep.load(std::memory_order_relaxed) == int(step))
+        std::_Exit(86);
+}
 
 // The schema and pragma names are fixed words of ours, never text from outside.
 qint32 pragmaValue(sqlite3 *db, const QString &schema, const QString &pragma)
@@ -41,6 +54,26 @@ void attachImage(sqlite3 *db, QByteArray &image)
         detail::fail(db, rc, QStringLiteral("sqlite3_deserialize newer"), {});
 }
 
+// The file as SQLite reads it now (a journal left by a crash played back first), written beside it by the
+// game's one write routine: a temporary file, synced, renamed into place. A copy that an earlier attempt left
+// there stays as it is: the file has not changed since but for the player's progress, which it still holds.
+void keepCopy(sqlite3 *db, const QString &target)
+{
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        return;
+    sqlite3_int64 size = 0;
+    unsigned char *image = sqlite3_serialize(db, "main", &size, 0);
+    if (!image)
+        detail::fail(db, SQLITE_NOMEM, QStringLiteral("sqlite3_serialize main"), {});
+    try {
+        files::writeNewFileNow(target, QByteArray::fromRawData(reinterpret_cast<const char *>(image), qsizetype(size)));
+    } catch (...) {
+        sqlite3_free(image);
+        throw;
+    }
+    sqlite3_free(image);
+}
+
 void runInOneTransaction(sqlite3 *db, const QStringList &statements, const Edition &edition)
 {
     // Deferred: an immediate BEGIN would ask for a write lock on the read-only "newer" as well, and fail.
@@ -50,6 +83,7 @@ void runInOneTransaction(sqlite3 *db, const QStringList &statements, const Editi
             detail::updateNow(db, sql, {});
         detail::updateNow(db, QStringLiteral("PRAGMA main.application_id = %1").arg(edition.lineage), {});
         detail::updateNow(db, QStringLiteral("PRAGMA main.user_version = %1").arg(edition.version), {});
+        reached(UpgradeStep::RowsWritten);
         detail::updateNow(db, QStringLiteral("COMMIT"), {});
     } catch (...) {
         if (!sqlite3_get_autocommit(db))
@@ -105,7 +139,12 @@ UpgradeOutcome upgradeNow(const QString &key, QByteArray newer, const Upgrade &u
     }
     if (!isOlderEdition(current, offered))
         return UpgradeOutcome::Untouched;
+    if (!upgrade.keptCopySuffix.isEmpty()) {
+        keepCopy(db.get(), key + upgrade.keptCopySuffix.arg(offered.version));
+        reached(UpgradeStep::CopyKept);
+    }
     runInOneTransaction(db.get(), upgrade.statements, offered);
+    reached(UpgradeStep::Committed);
     return UpgradeOutcome::Upgraded;
 }
 
@@ -154,6 +193,11 @@ Edition editionInHeader(const QByteArray &header)
 bool isOlderEdition(const Edition &current, const Edition &offered)
 {
     return offered.lineage != 0 && current.lineage == offered.lineage && current.version < offered.version;
+}
+
+void endProcessAtUpgradeStepForTesting(std::optional<UpgradeStep> step)
+{
+    endingStep.store(step ? int(*step) : -1, std::memory_order_relaxed);
 }
 
 QCoro::Task<bool> recognizesUnmarked(const QString &path, const Upgrade &upgrade)

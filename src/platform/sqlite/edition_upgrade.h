@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Bringing a database file up to a newer edition of itself, before anything of this run has opened it.
 namespace platform::sqlite {
 
@@ -47,6 +49,9 @@ struct Upgrade
     // run in order until one gives no row, so a cheap test that turns most files away goes first. Empty: an
     // unmarked file is never upgraded.
     QStringList recognizeUnmarked;
+    // Where the file as it stood before the upgrade is kept: the file's own name with this added, "%1" standing
+    // for the edition the upgrade brings. Written before anything else, never over a copy that stands there.
+    QString keptCopySuffix;
 };
 
 // Whether the file at path, which carries no mark, is an edition of the family from before the mark: every
@@ -58,10 +63,20 @@ QCoro::Task<bool> recognizesUnmarked(const QString &path, const Upgrade &upgrade
 // database worker, only while this process holds no connection for path, on a short connection of its own that
 // never creates the file and is closed at once. The file is upgraded only when its lineage is not 0, equals
 // newer's, and its version is lower than newer's (or when it is an unmarked file that recognizeUnmarked
-// recognises); then newer is attached, read-only and in memory, under the schema name "newer", the statements
-// run in order in ONE transaction, the file takes newer's application_id and user_version, and the transaction
-// commits. A failure anywhere rolls all of it back (so does a crash: SQLite's journal does), leaves the file
-// as it was, and is thrown as a DatabaseError.
+// recognises); then newer is attached, read-only and in memory, under the schema name "newer", a copy of the
+// file is kept beside it (keptCopySuffix), the statements run in order in ONE transaction, the file takes
+// newer's application_id and user_version, and the transaction commits. A failure anywhere rolls all of it back
+// (so does a crash: SQLite's journal does), leaves the file as it was, and is thrown as a DatabaseError, or as
+// a PlatformError when the copy cannot be kept.
 QCoro::Task<UpgradeOutcome> upgradeFrom(const QString &path, const QByteArray &newer, const Upgrade &upgrade);
+
+// Tests only: the process ends at once, as a kill would end it, when the next upgrade reaches the step.
+enum class UpgradeStep
+{
+    CopyKept,    // the copy stands beside the file; nothing of the file is written yet
+    RowsWritten, // every statement ran; the transaction is not committed
+    Committed,
+};
+void endProcessAtUpgradeStepForTesting(std::optional<UpgradeStep> step);
 
 } // namespace platform::sqlite
