@@ -228,6 +228,42 @@ private Q_SLOTS:
             << error << QStringLiteral("every word of the answer \"fish\" stands in the question");
     }
 
+    // Answers a player who knows them may type in another form.
+    void answerFormFindings_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a decimal below 1") << QByteArray("What is 3/4 as a decimal? (with a decimal point)\t0.75")
+                                           << QStringLiteral("is typed \".75\" as often");
+        QTest::newRow("a decimal with a zero at its end")
+            << QByteArray("What is 5/2? (with a decimal point)\t2.50") << QStringLiteral("ends in a zero");
+        QTest::newRow("a decimal point not asked for")
+            << QByteArray("What is 5/2?\t2.5") << QStringLiteral("say \"(with a decimal point)\"");
+        QTest::newRow("a hyphen not asked for")
+            << QByteArray("What is the time for half a sample to decay? (one word)\thalf-life")
+            << QStringLiteral("has a hyphen");
+        QTest::newRow("another spelling")
+            << QByteArray("Who wrote \"War and Peace\"? (surname)\tTolstoy") << QStringLiteral("tolstoy, tolstoi");
+        QTest::newRow("another spelling of two words")
+            << QByteArray("What is the Italian set cream called? (two words)\tpanna cotta")
+            << QStringLiteral("panna cotta, pannacotta");
+        QTest::newRow("accents left out") << QByteArray("Which is the largest island of Japan?\tHonshu")
+                                          << QStringLiteral("\"honshu\" is written with accents");
+        QTest::newRow("an article") << QByteArray("Which series followed a New Jersey mob boss?\tThe Sopranos")
+                                    << QStringLiteral("starts with an article");
+        QTest::newRow("a plural name") << QByteArray("Which cyborgs cry \"Exterminate!\"?\tDaleks")
+                                       << QStringLiteral("may answer \"the Daleks\"");
+    }
+    void answerFormFindings()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, message);
+        const bank::CheckResult result = bank::checkSource("1\tScience\t" + line + '\n', {});
+        QCOMPARE(result.findings.size(), 1);
+        QVERIFY2(result.findings.at(0).message.contains(message), qPrintable(describe(result.findings)));
+        QCOMPARE(result.findings.at(0).severity, bank::Severity::Warning);
+    }
+
     void findings()
     {
         QFETCH(QByteArray, source);
@@ -272,31 +308,33 @@ private Q_SLOTS:
                                                "2\tLanguage and Words\tWhat does \"café\" mean?\tCoffee\n")
                                         << false << 2;
         QTest::newRow("a word that only holds a time word")
-            << QByteArray("1\tTechnology\tWhat runs concurrently?\tThreads\n") << false << 1;
+            << QByteArray("1\tTechnology\tWhat runs concurrently?\tMultithreading\n") << false << 1;
         QTest::newRow("reviewed time word")
-            << QByteArray("# allow: time-word\n1\tScience\tWhat is the SI unit of electric current?\tAmpere\n") << false
-            << 1;
+            << QByteArray("# allow: time-word\n1\tScience\tWhat is the SI unit of electric current today?\tA\n")
+            << false << 1;
         QTest::newRow("reviewed same answer") << afterGood("# allow: same-answer\n2\tGeography\tWhich city was built "
                                                            "to be the capital of Australia?\tCanberra\n")
                                               << false << 2;
         QTest::newRow("same answer in another category")
             << afterGood("2\tHistory\tWhich city became the capital of Australia in 1913?\tCanberra\n") << false << 2;
-        QTest::newRow("own categories") << QByteArray("1\tMy Family\tWhere was Grandma born?\tLeeds\n") << true << 1;
+        QTest::newRow("own categories") << QByteArray("1\tMy Family\tWhere was Grandma born?\tYork\n") << true << 1;
         QTest::newRow("word-count hints that agree")
             << QByteArray("1\tGeography\tWhat is the capital of Ethiopia? (two words)\tAddis Ababa\n"
                           "2\tLiterature\tWho wrote Ulysses? (one word, without 'James')\tJoyce\n"
                           "3\tHistory\tWho led the Free French? (2 words)\tde Gaulle\n")
             << false << 3;
         QTest::newRow("hyphenated answer is one word")
-            << QByteArray("1\tLanguage and Words\tWhat is a short-sleeved collarless top called? (one word)\t"
-                          "T-shirt\n")
+            << QByteArray(
+                   "1\tLanguage and Words\tWhat is a short-sleeved collarless top called? (one word, hyphenated)\t"
+                   "T-shirt\n")
             << false << 1;
         QTest::newRow("letters counted without blanks")
             << QByteArray("1\tGeography\tWhich city is called the Big Apple? (seven letters)\tNew York\n") << false
             << 1;
-        QTest::newRow("plain numbers") << QByteArray("1\tMathematics\tHow many feet are in a mile? (in digits)\t5280\n"
-                                                     "2\tMathematics\tWhat is 3/4 as a decimal?\t0.75\n"
-                                                     "3\tHistory\tIn which year did it end?\t1945\n")
+        QTest::newRow("plain numbers") << QByteArray(
+                                              "1\tMathematics\tHow many feet are in a mile? (in digits)\t5280\n"
+                                              "2\tMathematics\tWhat is 2.5 plus 3.75? (with a decimal point)\t6.25\n"
+                                              "3\tHistory\tIn which year did it end?\t1945\n")
                                        << false << 3;
         const QStringList negativeWords = {QStringLiteral("minus"), QStringLiteral("negative"),
                                            QStringLiteral("below zero"), QStringLiteral("with its sign"),
@@ -319,6 +357,19 @@ private Q_SLOTS:
                           "# allow: give-away, word-count\n4\tGeography\tWhat is the capital city of Mexico? (one "
                           "word)\tMexico City\n")
             << false << 4;
+        QTest::newRow("answer forms the question settles")
+            << QByteArray("1\tMathematics\tWhat is pi to two places? (with a decimal point)\t3.14\n"
+                          "2\tScience\tWhat is the time for half a sample to decay? (hyphenated)\thalf-life\n"
+                          "3\tLiterature\tWho wrote \"War and Peace\"? (surname, in the usual English "
+                          "spelling)\tTolstoy\n"
+                          "4\tGeography\tWhich is the largest island of Japan? (without accents)\tHonshu\n"
+                          "5\tFilm and Television\tWhich cyborgs cry \"Exterminate!\"? (plural, without 'the')\t"
+                          "Daleks\n"
+                          "6\tLiterature\tWho wrote \"Oliver Twist\"? (surname)\tDickens\n"
+                          "7\tGeography\tWhat is the capital city of Greece?\tAthens\n"
+                          "8\tSport\tWhich cricket series is played for a small urn? (one word)\tAshes\n"
+                          "# allow: decimal\n9\tMathematics\tWhat is 3/4 as a decimal?\t0.75\n")
+            << false << 9;
         QTest::newRow("the game's own bank") << QByteArray() << false << -1;
     }
 

@@ -1,5 +1,7 @@
 #include "bank_builder/bank_source.h"
 
+#include "bank_builder/answer_forms.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -18,6 +20,10 @@ const QString wordCountCheck = QStringLiteral("word-count");
 const QString letterCountCheck = QStringLiteral("letter-count");
 const QString numberFormatCheck = QStringLiteral("number-format");
 const QString giveAwayCheck = QStringLiteral("give-away");
+const QString decimalCheck = QStringLiteral("decimal");
+const QString hyphenCheck = QStringLiteral("hyphen");
+const QString spellingCheck = QStringLiteral("spelling");
+const QString articleCheck = QStringLiteral("article");
 
 const char *const fieldNames[] = {"id", "category", "question", "answer"};
 
@@ -236,6 +242,10 @@ private:
     void checkLetterCountHint(const Question &question);
     void checkNumberFormat(const Question &question);
     void checkGiveAway(const Question &question);
+    // One of the answer forms (answer_forms.h), unless a reviewed "# allow:" names the check. A warning: the
+    // lists behind them cannot know every name, and a player's own bank still builds.
+    void checkForm(const QString &check, std::optional<QString> (*problem)(const QString &, const QString &),
+                   const Question &question);
 
     const Options _options;
     CheckResult _result;
@@ -297,6 +307,10 @@ CheckResult SourceChecker::run(const QByteArray &source)
         checkLetterCountHint(question);
         checkNumberFormat(question);
         checkGiveAway(question);
+        checkForm(decimalCheck, forms::decimalProblem, question);
+        checkForm(hyphenCheck, forms::hyphenProblem, question);
+        checkForm(spellingCheck, forms::spellingProblem, question);
+        checkForm(articleCheck, forms::articleProblem, question);
 
         if (idOk)
             _result.questions.append(question);
@@ -577,6 +591,15 @@ void SourceChecker::checkGiveAway(const Question &question)
            QStringLiteral("every word of the answer \"%1\" stands in the question").arg(question.answer));
 }
 
+void SourceChecker::checkForm(const QString &check, std::optional<QString> (*problem)(const QString &, const QString &),
+                              const Question &question)
+{
+    if (allowed(check))
+        return;
+    if (const std::optional<QString> message = problem(question.question, question.answer))
+        report(Severity::Warning, *message);
+}
+
 } // namespace
 
 bool CheckResult::refused(bool strict) const
@@ -612,7 +635,8 @@ const QStringList &knownCategories()
 const QStringList &allowableChecks()
 {
     static const QStringList checks = {timeWordCheck,    sameAnswerCheck,   similarQuestionCheck, wordCountCheck,
-                                       letterCountCheck, numberFormatCheck, giveAwayCheck};
+                                       letterCountCheck, numberFormatCheck, giveAwayCheck,        decimalCheck,
+                                       hyphenCheck,      spellingCheck,     articleCheck};
     return checks;
 }
 

@@ -51,8 +51,8 @@ EditionHistory historyOf(const QList<Question> &current, const QList<QList<Quest
             const Question *now = currentRows.value(row.id);
             if (now && sameRow(*now, row))
                 continue;
-            const QString key = QString::number(row.id) + u'\t' + row.category + u'\t' + row.question + u'\t' +
-                                row.answer;
+            const QString key =
+                QString::number(row.id) + u'\t' + row.category + u'\t' + row.question + u'\t' + row.answer;
             if (kept.contains(key))
                 continue;
             kept.insert(key);

@@ -1,0 +1,191 @@
+#include "bank_builder/answer_forms.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace bank::forms {
+
+namespace {
+
+bool says(const QString &question, const QString &pattern)
+{
+    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                                     QRegularExpression::UseUnicodePropertiesOption);
+    return expression.match(question).hasMatch();
+}
+
+// Whole words of the answer, case-folded, and each run of two words, so "panna cotta" is found as one.
+QStringList termsOf(const QString &answer)
+{
+    static const QRegularExpression word(QStringLiteral("[\\w'-]+"), QRegularExpression::UseUnicodePropertiesOption);
+    QStringList words;
+    for (const QRegularExpressionMatch &match : word.globalMatch(answer.toCaseFolded()))
+        words << match.captured(0);
+    QStringList terms = words;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i)
+        terms << words.at(i) + u' ' + words.at(i + 1);
+    return terms;
+}
+
+// Each line one word in the forms players write it, the form the bank may use first.
+const QList<QStringList> &otherSpellings()
+{
+    static const QList<QStringList> groups = {
+        {QStringLiteral("ceviche"), QStringLiteral("seviche"), QStringLiteral("cebiche")},
+        {QStringLiteral("timpani"), QStringLiteral("tympani")},
+        {QStringLiteral("muhammad"), QStringLiteral("mohammed"), QStringLiteral("mohamed"), QStringLiteral("mohammad")},
+        {QStringLiteral("chekhov"), QStringLiteral("tchekhov"), QStringLiteral("chekov")},
+        {QStringLiteral("tolstoy"), QStringLiteral("tolstoi")},
+        {QStringLiteral("dostoevsky"), QStringLiteral("dostoyevsky")},
+        {QStringLiteral("tchaikovsky"), QStringLiteral("tschaikowsky")},
+        {QStringLiteral("rachmaninoff"), QStringLiteral("rachmaninov")},
+        {QStringLiteral("prokofiev"), QStringLiteral("prokofieff")},
+        {QStringLiteral("mussorgsky"), QStringLiteral("moussorgsky")},
+        {QStringLiteral("khrushchev"), QStringLiteral("khrushchov")},
+        {QStringLiteral("zambezi"), QStringLiteral("zambesi")},
+        {QStringLiteral("genghis"), QStringLiteral("chinggis"), QStringLiteral("jenghiz")},
+        {QStringLiteral("panna cotta"), QStringLiteral("pannacotta")},
+        {QStringLiteral("sous vide"), QStringLiteral("sous-vide")},
+        {QStringLiteral("horse chestnut"), QStringLiteral("horse-chestnut"), QStringLiteral("horsechestnut")},
+        {QStringLiteral("yogurt"), QStringLiteral("yoghurt"), QStringLiteral("yoghourt")},
+        {QStringLiteral("whisky"), QStringLiteral("whiskey")},
+        {QStringLiteral("doughnut"), QStringLiteral("donut")},
+        {QStringLiteral("koran"), QStringLiteral("quran"), QStringLiteral("qur'an")},
+        {QStringLiteral("hanukkah"), QStringLiteral("chanukah"), QStringLiteral("hanukah")},
+        {QStringLiteral("gaddafi"), QStringLiteral("qaddafi"), QStringLiteral("kadhafi")},
+        {QStringLiteral("tsar"), QStringLiteral("czar"), QStringLiteral("tzar")},
+        {QStringLiteral("leibniz"), QStringLiteral("leibnitz")},
+        {QStringLiteral("mao zedong"), QStringLiteral("mao tse-tung")},
+        {QStringLiteral("aluminium"), QStringLiteral("aluminum")},
+        {QStringLiteral("sulphur"), QStringLiteral("sulfur")},
+        {QStringLiteral("caesium"), QStringLiteral("cesium")},
+        {QStringLiteral("grey"), QStringLiteral("gray")},
+    };
+    return groups;
+}
+
+// Words the bank writes without the accents of their own language.
+const QStringList &accentedElsewhere()
+{
+    static const QStringList words = {
+        QStringLiteral("handel"),       QStringLiteral("brancusi"),    QStringLiteral("dohyo"),
+        QStringLiteral("kyudo"),        QStringLiteral("honshu"),      QStringLiteral("sayonara"),
+        QStringLiteral("shogun"),       QStringLiteral("pyrenees"),    QStringLiteral("nahuatl"),
+        QStringLiteral("zatopek"),      QStringLiteral("comaneci"),    QStringLiteral("dvorak"),
+        QStringLiteral("bartok"),       QStringLiteral("gaudi"),       QStringLiteral("pele"),
+        QStringLiteral("reykjavik"),    QStringLiteral("cezanne"),     QStringLiteral("erdos"),
+        QStringLiteral("dali"),         QStringLiteral("schrodinger"), QStringLiteral("godel"),
+        QStringLiteral("poincare"),     QStringLiteral("ampere"),      QStringLiteral("angstrom"),
+        QStringLiteral("bogota"),       QStringLiteral("brasilia"),    QStringLiteral("sao paulo"),
+        QStringLiteral("montreal"),     QStringLiteral("zurich"),      QStringLiteral("malmo"),
+        QStringLiteral("curacao"),      QStringLiteral("faberge"),     QStringLiteral("mobius"),
+        QStringLiteral("durer"),        QStringLiteral("bronte"),      QStringLiteral("krakow"),
+        QStringLiteral("gdansk"),       QStringLiteral("walesa"),      QStringLiteral("citroen"),
+        QStringLiteral("nestle"),       QStringLiteral("bezier"),      QStringLiteral("bushido"),
+        QStringLiteral("daimyo"),       QStringLiteral("ryokan"),      QStringLiteral("mahabharata"),
+        QStringLiteral("ramayana"),     QStringLiteral("nino"),        QStringLiteral("pina colada"),
+        QStringLiteral("creme brulee"), QStringLiteral("jalapeno"),    QStringLiteral("pate"),
+        QStringLiteral("souffle"),      QStringLiteral("puree"),       QStringLiteral("flambe"),
+        QStringLiteral("saute"),        QStringLiteral("entree"),      QStringLiteral("protege"),
+        QStringLiteral("naive"),        QStringLiteral("cafe"),        QStringLiteral("resume"),
+        QStringLiteral("cliche"),       QStringLiteral("fiance"),      QStringLiteral("tete"),
+        QStringLiteral("elan"),         QStringLiteral("facade"),      QStringLiteral("senor"),
+        QStringLiteral("manana"),       QStringLiteral("ole"),
+    };
+    return words;
+}
+
+// Names in -s that are no plurals, so nobody puts "the" before them.
+const QStringList &singularNames()
+{
+    static const QStringList names = {QStringLiteral("mars"),    QStringLiteral("athens"), QStringLiteral("brussels"),
+                                      QStringLiteral("paris"),   QStringLiteral("wales"),  QStringLiteral("hogwarts"),
+                                      QStringLiteral("philips"), QStringLiteral("mohs"),   QStringLiteral("texas"),
+                                      QStringLiteral("kansas")};
+    return names;
+}
+
+bool givesSpelling(const QString &question)
+{
+    return says(question, QStringLiteral("\\b(spelt|spelled|spelling)\\b"));
+}
+
+bool saysWithoutAccents(const QString &question)
+{
+    return says(question, QStringLiteral("without (an |its |the |any )?accents?\\b"));
+}
+
+} // namespace
+
+std::optional<QString> decimalProblem(const QString &question, const QString &answer)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[-+\\x{2212}]?([0-9]+)\\.([0-9]+)$"));
+    for (const QString &token : answer.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = decimal.match(token);
+        if (!match.hasMatch())
+            continue;
+        if (match.captured(1).toLongLong() == 0)
+            return QStringLiteral("the decimal \"%1\" is typed \".%2\" as often: ask for a whole number (tenths, "
+                                  "hundredths, a count) instead")
+                .arg(token, match.captured(2));
+        if (match.captured(2).endsWith(u'0'))
+            return QStringLiteral("the decimal \"%1\" ends in a zero that a player leaves out").arg(token);
+        if (!says(question, QStringLiteral("\\bdecimal point\\b")))
+            return QStringLiteral("the answer \"%1\" is a decimal: say \"(with a decimal point)\", so that a player "
+                                  "who writes a decimal comma knows the form")
+                .arg(answer);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> hyphenProblem(const QString &question, const QString &answer)
+{
+    static const QRegularExpression hyphen(QStringLiteral("\\w-\\w"), QRegularExpression::UseUnicodePropertiesOption);
+    if (!hyphen.match(answer).hasMatch() || says(question, QStringLiteral("\\bhyphen(ated)?\\b")))
+        return std::nullopt;
+    return QStringLiteral("the answer \"%1\" has a hyphen that a player may write as a blank or leave out: say "
+                          "\"(hyphenated)\"")
+        .arg(answer);
+}
+
+std::optional<QString> spellingProblem(const QString &question, const QString &answer)
+{
+    const QStringList terms = termsOf(answer);
+    if (!givesSpelling(question)) {
+        for (const QStringList &group : otherSpellings()) {
+            for (const QString &form : group) {
+                if (terms.contains(form))
+                    return QStringLiteral("\"%1\" is spelt in more than one way (%2): say which the answer uses, or "
+                                          "ask for something else")
+                        .arg(form, group.join(QStringLiteral(", ")));
+            }
+        }
+    }
+    if (!saysWithoutAccents(question)) {
+        for (const QString &word : accentedElsewhere()) {
+            if (terms.contains(word))
+                return QStringLiteral("\"%1\" is written with accents in its own language: say \"(without "
+                                      "accents)\"")
+                    .arg(word);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> articleProblem(const QString &question, const QString &answer)
+{
+    static const QRegularExpression article(QStringLiteral("^(the|a|an)\\s"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (article.match(answer).hasMatch() && !says(question, QStringLiteral("with ['\"]?(the|a|an)\\b")))
+        return QStringLiteral("the answer \"%1\" starts with an article that a player may leave out").arg(answer);
+    // A plural name: one capitalised word in -s after a consonant that makes no singular ending (-ss, -us, -is).
+    static const QRegularExpression pluralName(QStringLiteral("^[A-Z][a-z]+[^aeiousy']s$"));
+    if (!pluralName.match(answer).hasMatch() || singularNames().contains(answer.toCaseFolded()))
+        return std::nullopt;
+    // A person's name, and an answer the question gives a shape to, take no article.
+    if (says(question, QStringLiteral("^whose?\\b|\\bsurname\\b|without ['\"]?the\\b|\\(([^)]*\\s)?(one|1) word")))
+        return std::nullopt;
+    return QStringLiteral("a player may answer \"the %1\": say \"without 'the'\"").arg(answer);
+}
+
+} // namespace bank::forms
