@@ -71,10 +71,14 @@ private:
 
 // The largest chunk, and the one size that is pooled.
 inline constexpr std::size_t largestChunkBytes = std::size_t(2) << 20;
+// The largest of the small chunks that a short result grows through before it takes largest chunks: above it,
+// fresh heap memory would cost a page fault every 4 KiB, where a pooled or huge-page chunk costs one or none.
+inline constexpr std::size_t largestSmallChunkBytes = std::size_t(128) << 10;
 
 // Bytes packed into chunks that never move once written, one row after another; a row never spans two
-// chunks. Chunks start small and grow, so a short result stays small and a long one needs few allocations; a
-// very large row gets a chunk of its own. Rows start at even offsets, so a row moved to a fresh chunk while
+// chunks. Chunks start small and double up to largestSmallChunkBytes, so a short result stays small; after
+// them come chunks of the largest size, so a long one needs few allocations and little fresh memory; a very
+// large row gets a chunk of its own. Rows start at even offsets, so a row moved to a fresh chunk while
 // it is written keeps the alignment of its UTF-16 text.
 class Arena
 {
@@ -129,7 +133,8 @@ private:
             capacity = count;
             _bigChunk = true; // the next row starts a fresh chunk
         } else {
-            _nextSize = std::min(std::max(_nextSize * 2, count), largestChunkBytes);
+            const std::size_t doubled = _nextSize * 2 > largestSmallChunkBytes ? largestChunkBytes : _nextSize * 2;
+            _nextSize = std::min(std::max(doubled, count), largestChunkBytes);
             capacity = _nextSize;
             _bigChunk = false;
         }
@@ -143,8 +148,8 @@ private:
     const char *_end = nullptr; // the end of its chunk
 };
 
-// A list that only grows, in blocks that double from 256 entries up to the largest chunk, then stay there; no
-// entry ever moves, and a short list stays small.
+// A list that only grows, in blocks that double from 256 entries up to the largest small chunk, then take the
+// largest chunk's size; no entry ever moves, and a short list stays small.
 template <typename T>
 class BlockList
 {
@@ -152,7 +157,7 @@ public:
     void append(const T &value)
     {
         if (_fill == _capacity) {
-            _capacity = _blocks.empty() ? firstBlock : std::min(_capacity * 2, lastBlock);
+            _capacity = _blocks.size() < growingBlocks ? firstBlock << _blocks.size() : lastBlock;
             _blocks.emplace_back(_capacity * sizeof(T));
             _fill = 0;
         }
@@ -175,7 +180,8 @@ public:
 private:
     static constexpr std::size_t firstBlock = 256;
     static constexpr std::size_t lastBlock = largestChunkBytes / sizeof(T);
-    static constexpr std::size_t growingBlocks = std::size_t(std::bit_width(lastBlock / firstBlock)) - 1;
+    static constexpr std::size_t growingBlocks =
+        std::size_t(std::bit_width(largestSmallChunkBytes / sizeof(T) / firstBlock));
     static constexpr std::size_t growingEntries = firstBlock * ((std::size_t(1) << growingBlocks) - 1);
     std::vector<ChunkPointer> _blocks;
     std::size_t _capacity = 0;
