@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark on a bank of 50,000 and one of 1,000,000 generated questions of the same text shape (the
-# first listing of a run on 4,000,000 too), and prints each figure next to its goal. Each benchmark makes its
-# own fresh application-support directory.
+# first listing of a run and the UI-thread probe on 4,000,000 too), and prints each figure next to its goal.
+# Each benchmark makes its own fresh application-support directory.
 #   bench/run_all.sh [BUILD_DIR]    (default build/release; ./dev.sh bench builds it and runs this)
 # On a shared machine the runs are pinned to one core (taskset -c 1) when taskset exists, so that the game's
 # threads and the raw loops they are compared with share that core alike.
@@ -73,9 +73,11 @@ for rows in 50000 1000000 4000000; do
     first_listing "$rows"
 done
 
-echo
-echo "=== ui_block_bench, 1000000 questions ==="
-"${pin[@]}" "$build/bench/ui/ui_block_bench" --rows 1000000 || true
+for rows in 1000000 4000000; do
+    echo
+    echo "=== ui_block_bench, $rows questions ==="
+    "${pin[@]}" "$build/bench/ui/ui_block_bench" --rows "$rows" || true
+done
 
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { printf "%6.2f   goal <= %.2f   %s\n", v, g, (v <= g ? "met" : "MISSED") }'; }
 echo

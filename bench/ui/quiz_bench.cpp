@@ -11,6 +11,7 @@
 //   build/release/bench/ui/quiz_bench [--rows N] [--summary]
 // Without a display it runs on the offscreen platform, which paints into memory like a real window.
 
+#include "platform/heap_prefault.h"
 #include "screens/home_screen.h"
 #include "support/event_wait.h"
 #include "support/generated_bank.h"
@@ -129,6 +130,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    platform::heap::keepLargeBlocks(); // as the game does at its start
     int rows = 1000000;
     bool summary = false;
     for (int i = 1; i < argc; ++i) {

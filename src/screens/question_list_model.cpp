@@ -1,5 +1,7 @@
 #include "screens/question_list_model.h"
 
+#include "platform/heap_prefault.h"
+
 #include "screens/shown_text.h"
 #include "ui/theme.h"
 
@@ -178,6 +180,20 @@ QuestionListView::QuestionListView(QWidget *parent) : QListView(parent)
     setItemDelegate(new QuestionRowDelegate(this));
     // A click opens; a double click must not open a second time.
     connect(this, &QAbstractItemView::clicked, this, &QuestionListView::openRequested);
+}
+
+QCoro::Task<void> QuestionListView::prepareMemoryFor(qsizetype rows)
+{
+    // The row positions (two integers a row, as QListView keeps them) and the scroll map (one), with room for
+    // their growth.
+    // Once a list is laid out, its arrays keep their room for the next list of the view, and the heap keeps
+    // their memory when a view goes: only a list longer than every one before needs fresh memory.
+    constexpr std::size_t bytesPerRow = 16;
+    static qsizetype longestPrepared = 0; // UI thread only
+    if (rows <= longestPrepared)
+        co_return;
+    longestPrepared = rows;
+    co_await platform::heap::prefault(std::size_t(rows) * bytesPerRow);
 }
 
 bool QuestionListView::viewportEvent(QEvent *event)

@@ -4,6 +4,7 @@
 #include "play/quiz_progress.h"
 
 #include <QAbstractListModel>
+#include <QCoroTask>
 #include <QListView>
 #include <QStyledItemDelegate>
 
@@ -66,6 +67,11 @@ class QuestionListView : public QListView
     Q_OBJECT
 public:
     explicit QuestionListView(QWidget *parent = nullptr);
+
+    // Before a list of this many rows is shown: QListView lays a new list out in arrays of a few integers for
+    // every row, allocated at once on the UI thread, and for a long list the first touch of that fresh memory
+    // is the longest step of showing it. Has the memory touched beforehand on another thread. UI thread.
+    static QCoro::Task<void> prepareMemoryFor(qsizetype rows);
 
 Q_SIGNALS:
     void openRequested(const QModelIndex &index);
