@@ -56,7 +56,8 @@ void attachImage(sqlite3 *db, QByteArray &image)
 
 // The file as SQLite reads it now (a journal left by a crash played back first), written beside it by the
 // game's one write routine: a temporary file, synced, renamed into place. A copy that an earlier attempt left
-// there stays as it is: the file has not changed since but for the player's progress, which it still holds.
+// there stays as it is: that attempt wrote nothing to the file, so the copy holds the file from before this
+// edition, and the game never deletes or replaces one.
 void keepCopy(sqlite3 *db, const QString &target)
 {
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())

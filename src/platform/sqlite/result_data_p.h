@@ -148,8 +148,8 @@ private:
     const char *_end = nullptr; // the end of its chunk
 };
 
-// A list that only grows, in blocks that double from 256 entries up to the largest small chunk, then take the
-// largest chunk's size; no entry ever moves, and a short list stays small.
+// A list that only grows, in blocks that double from 256 entries up to the largest chunk, then stay there; no
+// entry ever moves, and a short list stays small.
 template <typename T>
 class BlockList
 {
@@ -157,7 +157,7 @@ public:
     void append(const T &value)
     {
         if (_fill == _capacity) {
-            _capacity = _blocks.size() < growingBlocks ? firstBlock << _blocks.size() : lastBlock;
+            _capacity = _blocks.empty() ? firstBlock : std::min(_capacity * 2, lastBlock);
             _blocks.emplace_back(_capacity * sizeof(T));
             _fill = 0;
         }
@@ -180,8 +180,7 @@ public:
 private:
     static constexpr std::size_t firstBlock = 256;
     static constexpr std::size_t lastBlock = largestChunkBytes / sizeof(T);
-    static constexpr std::size_t growingBlocks =
-        std::size_t(std::bit_width(largestSmallChunkBytes / sizeof(T) / firstBlock));
+    static constexpr std::size_t growingBlocks = std::size_t(std::bit_width(lastBlock / firstBlock)) - 1;
     static constexpr std::size_t growingEntries = firstBlock * ((std::size_t(1) << growingBlocks) - 1);
     std::vector<ChunkPointer> _blocks;
     std::size_t _capacity = 0;
