@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#ifdef __GLIBC__
+#ifdef BRAINVALE_HEAP_PREFAULT
 #include <malloc.h>
 #include <unistd.h>
 #endif
@@ -19,7 +19,7 @@ constexpr std::size_t smallestPrefault = std::size_t(512) << 10;
 
 void keepLargeBlocks()
 {
-#ifdef __GLIBC__
+#ifdef BRAINVALE_HEAP_PREFAULT
     mallopt(M_MMAP_MAX, 0); // a block from mmap goes back to the system, touched pages and all, when freed
     mallopt(M_TRIM_THRESHOLD, int(keptFreeMemory));
 #endif
@@ -27,7 +27,7 @@ void keepLargeBlocks()
 
 QCoro::Task<void> prefault(std::size_t bytes)
 {
-#ifdef __GLIBC__
+#ifdef BRAINVALE_HEAP_PREFAULT
     if (bytes < smallestPrefault)
         co_return;
     auto *block = static_cast<char *>(std::malloc(std::min(bytes, keptFreeMemory)));

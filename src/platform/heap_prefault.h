@@ -3,12 +3,18 @@
 #include <QCoroTask>
 
 #include <cstddef>
+#include <cstdlib> // for __GLIBC__
 
 // Memory for the UI thread's next large allocations, touched beforehand on another thread: the first touch of
 // fresh memory costs a page fault every 4 KiB, which for tens of megabytes allocated at once on the UI thread
 // is a visible stall. With glibc large blocks are taken from the heap and kept there when freed, so memory
 // touched once is found again; elsewhere both calls do nothing.
 namespace platform::heap {
+
+// Defined where the two calls below do anything: with glibc's own heap, not where a sanitizer replaces it.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define BRAINVALE_HEAP_PREFAULT 1
+#endif
 
 // At start-up, on the UI thread, before other threads start: blocks of every size come from the heap, and up
 // to 256 MiB of freed memory stays in it instead of going back to the system.

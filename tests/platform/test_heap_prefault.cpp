@@ -8,14 +8,14 @@
 
 #include <cstdlib>
 
-#ifdef __GLIBC__
+#ifdef BRAINVALE_HEAP_PREFAULT
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-#ifdef __GLIBC__
+#ifdef BRAINVALE_HEAP_PREFAULT
 // The minor page faults this thread has taken so far.
 long threadFaults()
 {
@@ -56,8 +56,8 @@ private Q_SLOTS:
     }
     void memoryPrefaultedElsewhereIsTouchedWithoutFaults()
     {
-#ifndef __GLIBC__
-        QSKIP("the heap keeps large blocks only with glibc");
+#ifndef BRAINVALE_HEAP_PREFAULT
+        QSKIP("the heap keeps large blocks only with glibc's own allocator");
 #else
         QFETCH(int, megabytes);
         const std::size_t bytes = std::size_t(megabytes) << 20;
