@@ -30,12 +30,13 @@ QCoro::Task<void> prefault(std::size_t bytes)
 #ifdef BRAINVALE_HEAP_PREFAULT
     if (bytes < smallestPrefault)
         co_return;
-    auto *block = static_cast<char *>(std::malloc(std::min(bytes, keptFreeMemory)));
+    bytes = std::min(bytes, keptFreeMemory);
+    auto *block = static_cast<char *>(std::malloc(bytes));
     if (!block)
         co_return;
     // Another thread writes to every page (a page the system only maps at its first write, here as on a
     // virtual machine's host) and frees the block.
-    auto touchAndFree = [block, bytes = std::min(bytes, keptFreeMemory)] {
+    auto touchAndFree = [block, bytes] {
         const auto page = std::size_t(sysconf(_SC_PAGESIZE));
         for (std::size_t offset = 0; offset < bytes; offset += page)
             static_cast<volatile char *>(block)[offset] = 0;

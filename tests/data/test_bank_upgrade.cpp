@@ -62,20 +62,14 @@ enum class Completed
 
 void insertLines(bankfixture::RawDb &db, const QString &table, const QList<Line> &lines, Completed completed)
 {
+    const bool withCompleted = completed == Completed::Written;
     for (const Line &line : lines) {
         const QString category = line.category.isNull() ? QStringLiteral("NULL") : quoted(line.category);
-        if (completed == Completed::Written)
-            db.exec(QStringLiteral("INSERT INTO %1 (id, question, answer, category, completed) VALUES "
-                                   "(%2, %3, %4, %5, %6)")
-                        .arg(table)
-                        .arg(line.id)
-                        .arg(quoted(line.question), quoted(line.answer), category)
-                        .arg(line.completed));
-        else
-            db.exec(QStringLiteral("INSERT INTO %1 (id, question, answer, category) VALUES (%2, %3, %4, %5)")
-                        .arg(table)
-                        .arg(line.id)
-                        .arg(quoted(line.question), quoted(line.answer), category));
+        db.exec(QStringLiteral("INSERT INTO %1 (id, question, answer, category%2) VALUES (%3, %4, %5, %6%7)")
+                    .arg(table, withCompleted ? QStringLiteral(", completed") : QString())
+                    .arg(line.id)
+                    .arg(quoted(line.question), quoted(line.answer), category,
+                         withCompleted ? QStringLiteral(", %1").arg(line.completed) : QString()));
     }
 }
 
@@ -172,7 +166,7 @@ const QStringList upgradedContent = {
     QStringLiteral("6|What was Grandpa's first car?|Beetle|1|My Family"),
     QStringLiteral("7|Who climbed Everest with Tenzing Norgay?|Hillary|0|Science"),
     QStringLiteral("9001|Where was Grandma born?|Leeds|0|My Family"),
-    QStringLiteral("mark %1 2").arg(0x4272566C),
+    markOf({shipped, 2}),
 };
 
 // A bank that has the rows of the first edition's fingerprint (2,100 rows, ids 1 to 2100, and the sums that

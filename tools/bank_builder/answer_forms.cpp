@@ -7,10 +7,15 @@ namespace bank::forms {
 
 namespace {
 
-bool says(const QString &question, const QString &pattern)
+// What a question says, in any letter case; each made once and kept.
+QRegularExpression phrase(const QString &pattern)
 {
-    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption |
-                                                     QRegularExpression::UseUnicodePropertiesOption);
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::UseUnicodePropertiesOption);
+}
+
+bool says(const QString &question, const QRegularExpression &expression)
+{
     return expression.match(question).hasMatch();
 }
 
@@ -114,12 +119,14 @@ const QStringList &singularNames()
 
 bool givesSpelling(const QString &question)
 {
-    return says(question, QStringLiteral("\\b(spelt|spelled|spelling)\\b"));
+    static const QRegularExpression spelling = phrase(QStringLiteral("\\b(spelt|spelled|spelling)\\b"));
+    return says(question, spelling);
 }
 
 bool saysWithoutAccents(const QString &question)
 {
-    return says(question, QStringLiteral("without (an |its |the |any )?accents?\\b"));
+    static const QRegularExpression withoutAccents = phrase(QStringLiteral("without (an |its |the |any )?accents?\\b"));
+    return says(question, withoutAccents);
 }
 
 } // namespace
@@ -137,7 +144,8 @@ std::optional<QString> decimalProblem(const QString &question, const QString &an
                 .arg(token, match.captured(2));
         if (match.captured(2).endsWith(u'0'))
             return QStringLiteral("the decimal \"%1\" ends in a zero that a player leaves out").arg(token);
-        if (!says(question, QStringLiteral("\\bdecimal point\\b")))
+        static const QRegularExpression decimalPoint = phrase(QStringLiteral("\\bdecimal point\\b"));
+        if (!says(question, decimalPoint))
             return QStringLiteral("the answer \"%1\" is a decimal: say \"(with a decimal point)\", so that a player "
                                   "who writes a decimal comma knows the form")
                 .arg(answer);
@@ -148,7 +156,8 @@ std::optional<QString> decimalProblem(const QString &question, const QString &an
 std::optional<QString> hyphenProblem(const QString &question, const QString &answer)
 {
     static const QRegularExpression hyphen(QStringLiteral("\\w-\\w"), QRegularExpression::UseUnicodePropertiesOption);
-    if (!hyphen.match(answer).hasMatch() || says(question, QStringLiteral("\\bhyphen(ated)?\\b")))
+    static const QRegularExpression hyphenated = phrase(QStringLiteral("\\bhyphen(ated)?\\b"));
+    if (!hyphen.match(answer).hasMatch() || says(question, hyphenated))
         return std::nullopt;
     return QStringLiteral("the answer \"%1\" has a hyphen that a player may write as a blank or leave out: say "
                           "\"(hyphenated)\"")
@@ -183,14 +192,17 @@ std::optional<QString> articleProblem(const QString &question, const QString &an
 {
     static const QRegularExpression article(QStringLiteral("^(the|a|an)\\s"),
                                             QRegularExpression::CaseInsensitiveOption);
-    if (article.match(answer).hasMatch() && !says(question, QStringLiteral("with ['\"]?(the|a|an)\\b")))
+    static const QRegularExpression withArticle = phrase(QStringLiteral("with ['\"]?(the|a|an)\\b"));
+    if (article.match(answer).hasMatch() && !says(question, withArticle))
         return QStringLiteral("the answer \"%1\" starts with an article that a player may leave out").arg(answer);
     // A plural name: one capitalised word in -s after a consonant that makes no singular ending (-ss, -us, -is).
     static const QRegularExpression pluralName(QStringLiteral("^[A-Z][a-z]+[^aeiousy']s$"));
     if (!pluralName.match(answer).hasMatch() || singularNames().contains(answer.toCaseFolded()))
         return std::nullopt;
     // A person's name, and an answer the question gives a shape to, take no article.
-    if (says(question, QStringLiteral("^whose?\\b|\\bsurname\\b|without ['\"]?the\\b|\\(([^)]*\\s)?(one|1) word")))
+    static const QRegularExpression noArticle =
+        phrase(QStringLiteral("^whose?\\b|\\bsurname\\b|without ['\"]?the\\b|\\(([^)]*\\s)?(one|1) word"));
+    if (says(question, noArticle))
         return std::nullopt;
     return QStringLiteral("a player may answer \"the %1\": say \"without 'the'\"").arg(answer);
 }

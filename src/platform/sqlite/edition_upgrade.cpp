@@ -60,13 +60,12 @@ void attachImage(sqlite3 *db, QByteArray &image)
 // edition, and the game never deletes or replaces one.
 void keepCopy(sqlite3 *db, const QString &target)
 {
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-        return;
     sqlite3_int64 size = 0;
     unsigned char *image = sqlite3_serialize(db, "main", &size, 0);
     if (!image)
         detail::fail(db, SQLITE_NOMEM, QStringLiteral("sqlite3_serialize main"), {});
     try {
+        // Never over a file that stands at target: then nothing is written.
         files::writeNewFileNow(target, QByteArray::fromRawData(reinterpret_cast<const char *>(image), qsizetype(size)));
     } catch (...) {
         sqlite3_free(image);
