@@ -125,7 +125,7 @@ case "$mode" in
         ;;
     bench)
         cmake --preset release -DBRAINVALE_DEVELOPMENT_BUILD=ON
-        cmake --build --preset release --target db_bench first_listing_bench ui_block_bench quiz_bench startup_bench
+        cmake --build --preset release --target db_bench first_listing_bench first_paint_bench ui_block_bench quiz_bench startup_bench
         bench/run_all.sh build/release
         ;;
     package)

@@ -6,12 +6,13 @@
 //     first_listing_bench --raw FOLDER         SELECT * FROM questions WHERE completed = 0, every column of
 //                                              every row read and none kept, on sqlite3_open's connection
 //
-// --game and --raw print one line "SAMPLE <milliseconds> <minor page faults>": the time from the call to the
+// --game and --raw print one line "SAMPLE listing <milliseconds> <minor page faults>": the time from the call to the
 // last row in hand, and the page faults of the whole process meanwhile (the worker's included).
 // bench/run_all.sh starts them in turns and prints the medians against the goal.
 
 #include "db_helper.h"
 #include "support/generated_bank.h"
+#include "support/raw_read.h"
 
 #include "platform/app_support_dir.h"
 
@@ -21,52 +22,13 @@
 #include <QFile>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-long minorFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
 
 QString bankPath(const QString &folder)
 {
     return QDir(folder).filePath(QStringLiteral("triviaqa3.db"));
-}
-
-int raw(const QString &folder)
-{
-    const long faults = minorFaults();
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3 *db = nullptr;
-    benchsupport::check(sqlite3_open(QFile::encodeName(bankPath(folder)).constData(), &db), db, "open");
-    sqlite3_stmt *statement = nullptr;
-    benchsupport::check(sqlite3_prepare_v2(db, "SELECT * FROM questions WHERE completed = 0", -1, &statement, nullptr),
-                        db, "prepare");
-    const int columns = sqlite3_column_count(statement);
-    quint64 checksum = 0;
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
-                checksum += quint64(sqlite3_column_bytes(statement, c)) + *sqlite3_column_text(statement, c);
-            else
-                checksum += quint64(sqlite3_column_int64(statement, c));
-        }
-    }
-    benchsupport::check(rc, db, "step");
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("SAMPLE %.2f %ld\n", ms, minorFaults() - faults);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return checksum == 0 ? 1 : 0;
 }
 
 } // namespace
@@ -86,18 +48,22 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString folder = arguments.at(2);
-    if (arguments.at(1) == QStringLiteral("--raw"))
-        return raw(folder);
+    if (arguments.at(1) == QStringLiteral("--raw")) {
+        const benchsupport::RawRead read =
+            benchsupport::rawRead(QFile::encodeName(bankPath(folder)), "SELECT * FROM questions WHERE completed = 0");
+        std::printf("SAMPLE listing %.2f %ld\n", read.ms, read.faults);
+        return 0;
+    }
 
     platform::setAppSupportLookup([folder] { return folder; });
     int status = 1;
     auto run = [&]() -> QCoro::Task<void> {
-        const long faults = minorFaults();
+        const long faults = benchsupport::minorPageFaults();
         QElapsedTimer timer;
         timer.start();
         const QuestionList rows = co_await DbHelper::getQuestions();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        std::printf("SAMPLE %.2f %ld\n", ms, minorFaults() - faults);
+        std::printf("SAMPLE listing %.2f %ld\n", ms, benchsupport::minorPageFaults() - faults);
         status = rows.isEmpty() ? 1 : 0;
         QCoreApplication::quit();
     };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark on a bank of 50,000 and one of 1,000,000 generated questions of the same text shape (the
-# first listing of a run and the UI-thread probe on 4,000,000 too), and prints each figure next to its goal.
+# first listing of a run, in new processes, and the UI-thread probe on 4,000,000 too), and prints each figure
+# next to its goal.
 # Each benchmark makes its own fresh application-support directory.
 #   bench/run_all.sh [BUILD_DIR]    (default build/release; ./dev.sh bench builds it and runs this)
 # On a shared machine the runs are pinned to one core (taskset -c 1) when taskset exists, so that the game's
@@ -45,32 +46,60 @@ for rows in 50000 1000000; do
     collect "$rows." "${pin[@]}" "$build/bench/ui/quiz_bench" --rows "$rows" --summary
 done
 
-# The first listing of a run as a player meets it: each sample a new process on a bank already on disk, the
-# game's DbHelper::getQuestions() and the raw loop in turns; the medians, with the page faults of each.
-first_listing() {
-    local rows=$1 folder game=() raw=() gfaults=() rfaults=() line
+# The median of a list of numbers separated by blanks.
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+# new_process_pairs NAME ROWS PAIRS GAME... -- RAW...: starts the game's side and the raw loop in turns, PAIRS
+# times each, every sample a new process that prints "SAMPLE <step> <ms> <page faults>" lines; prints each
+# step's medians and keeps its ratio as figures[ROWS.NAME_STEP].
+new_process_pairs() {
+    local name=$1 rows=$2 pairs=$3 side step value fault g r
+    shift 3
+    local game=() raw=() steps=()
+    while [ "$1" != "--" ]; do game+=("$1"); shift; done
+    shift
+    raw=("$@")
+    local -A ms=() faults=()
+    for ((i = 0; i < pairs; ++i)); do
+        for side in game raw; do
+            local command=("${raw[@]}")
+            [ "$side" = game ] && command=("${game[@]}")
+            while read -r _ step value fault; do
+                [[ " ${steps[*]} " == *" $step "* ]] || steps+=("$step")
+                ms[$side.$step]+=" $value"
+                faults[$side.$step]+=" $fault"
+            done < <("${command[@]}" | grep '^SAMPLE ')
+        done
+    done
+    for step in "${steps[@]}"; do
+        g="$(median "${ms[game.$step]:-}")"
+        r="$(median "${ms[raw.$step]:-}")"
+        if [ -z "$g" ] || [ -z "$r" ]; then
+            echo "$name: no samples of $step" >&2
+            return 1
+        fi
+        echo "$step: game $g ms ($(median "${faults[game.$step]}") page faults), raw loop $r ms ($(median "${faults[raw.$step]}") page faults)"
+        figures["$rows.${name}_$step"]="$(awk -v g="$g" -v r="$r" 'BEGIN { print g / r }')"
+    done
+}
+
+# The first listing of a run as a player meets it, each sample a new process on a bank already on disk, against
+# the raw loop: first the call to DbHelper::getQuestions() alone (first_listing_bench), then the game itself,
+# from "Single Player Mode" to the rows painted and on to "Randomize Questions" and a search
+# (first_paint_bench, on a virtual X display when there is no display).
+for rows in 50000 1000000 4000000; do
     folder="$(mktemp -d)"
     "$build/bench/first_listing_bench" --make "$folder" "$rows"
-    for _ in 1 2 3 4 5 6 7 8 9; do
-        line="$("${pin[@]}" "$build/bench/first_listing_bench" --game "$folder")"
-        game+=("$(awk '{print $2}' <<<"$line")")
-        gfaults+=("$(awk '{print $3}' <<<"$line")")
-        line="$("${pin[@]}" "$build/bench/first_listing_bench" --raw "$folder")"
-        raw+=("$(awk '{print $2}' <<<"$line")")
-        rfaults+=("$(awk '{print $3}' <<<"$line")")
-    done
-    rm -rf "$folder"
-    median() { printf '%s\n' "$@" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-    local g r
-    g="$(median "${game[@]}")"
-    r="$(median "${raw[@]}")"
-    echo "first listing, new process: game $g ms ($(median "${gfaults[@]}") page faults), raw loop $r ms ($(median "${rfaults[@]}") page faults)"
-    figures["$rows.first_listing_ratio"]="$(awk -v g="$g" -v r="$r" 'BEGIN { print g / r }')"
-}
-for rows in 50000 1000000 4000000; do
+    pairs=9
+    [ "$rows" -gt 1000000 ] && pairs=5
     echo
-    echo "=== first_listing_bench, $rows questions ==="
-    first_listing "$rows"
+    echo "=== first_listing_bench, $rows questions (new process per sample) ==="
+    new_process_pairs listing_call "$rows" "$pairs" "${pin[@]}" "$build/bench/first_listing_bench" --game "$folder" \
+        -- "${pin[@]}" "$build/bench/first_listing_bench" --raw "$folder"
+    echo
+    echo "=== first_paint_bench, $rows questions (new process per sample) ==="
+    new_process_pairs painted "$rows" "$pairs" "${display[@]}" "${pin[@]}" "$build/bench/ui/first_paint_bench" --game \
+        "$folder" -- "${pin[@]}" "$build/bench/ui/first_paint_bench" --raw "$folder"
+    rm -rf "$folder"
 done
 
 for rows in 1000000 4000000; do
@@ -100,9 +129,16 @@ for rows in 50000 1000000; do
     printf "%-46s" "peak memory / UTF-16 values, $rows rows"
     verdict "${figures[$rows.memory_peak_ratio]:-0}" 1.50
 done
+echo "First listing of a run, each sample a new process:"
 for rows in 50000 1000000 4000000; do
-    printf "%-46s" "first listing of a run (new process), $rows"
-    verdict "${figures[$rows.first_listing_ratio]}" 1.20
+    printf "%-46s" "  getQuestions() call to rows, $rows"
+    verdict "${figures[$rows.listing_call_listing]}" 1.20
+    printf "%-46s" "  Single Player Mode to rows painted, $rows"
+    verdict "${figures[$rows.painted_listing]}" 1.20
+    printf "%-46s" "  then Randomize to rows painted, $rows"
+    verdict "${figures[$rows.painted_randomize]}" 1.00
+    printf "%-46s" "  then search to rows painted, $rows"
+    verdict "${figures[$rows.painted_search]}" 1.20
 done
 small="${figures[50000.getQuestions_ms_per_row]}"
 large="${figures[1000000.getQuestions_ms_per_row]}"

@@ -11,10 +11,12 @@
 //   build/release/bench/ui/quiz_bench [--rows N] [--summary]
 // Without a display it runs on the offscreen platform, which paints into memory like a real window.
 
+#include "paint_watch.h"
 #include "platform/heap_prefault.h"
 #include "screens/home_screen.h"
 #include "support/event_wait.h"
 #include "support/generated_bank.h"
+#include "support/raw_read.h"
 #include "support/test_support.h"
 #include "ui/navigation_stack.h"
 #include "ui/screen.h"
@@ -26,10 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,39 +45,9 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Opens the bank as a plain program does, reads every column of every row of the statement, and closes it.
 double rawMs(const QByteArray &file, const char *sql, const char *pattern = nullptr)
 {
-    QElapsedTimer clock;
-    clock.start();
-    sqlite3 *db = nullptr;
-    benchsupport::check(sqlite3_open(file.constData(), &db), db, "open");
-    sqlite3_stmt *statement = nullptr;
-    benchsupport::check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db, sql);
-    if (pattern)
-        sqlite3_bind_text(statement, 1, pattern, -1, SQLITE_STATIC);
-    quint64 checksum = 0;
-    const int columns = sqlite3_column_count(statement);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(statement, c)) {
-            case SQLITE_INTEGER:
-                checksum += quint64(sqlite3_column_int64(statement, c));
-                break;
-            case SQLITE_TEXT:
-                checksum += quint64(sqlite3_column_bytes(statement, c)) + *sqlite3_column_text(statement, c);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    if (checksum == 42)
-        std::printf(" ");
-    return ms;
+    return benchsupport::rawRead(file, sql, pattern).ms;
 }
 
 // Runs the event loop until done() holds; false when it timed out.
@@ -86,45 +55,6 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs = 300000)
 {
     return benchsupport::runEventsUntil(done, timeoutMs);
 }
-
-// Tells when the list's viewport has finished a paint with rows in its model, after it was armed.
-class PaintWatch : public QObject
-{
-public:
-    void watch(QListView *list)
-    {
-        _list = list;
-        list->viewport()->installEventFilter(this);
-    }
-    void arm(int rowsBefore = -1)
-    {
-        _armed = true;
-        _painted = false;
-        _rowsBefore = rowsBefore;
-        _resets = 0;
-    }
-    void noteReset() { ++_resets; }
-    bool painted() const { return _painted; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (_armed && event->type() == QEvent::Paint && _list && _list->model()->rowCount() > 0 &&
-            (_rowsBefore < 0 || _resets > 0)) {
-            _armed = false;
-            // Fires once this paint is done.
-            QTimer::singleShot(0, this, [this] { _painted = true; });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QListView *_list = nullptr;
-    bool _armed = false;
-    bool _painted = false;
-    int _rowsBefore = -1;
-    int _resets = 0;
-};
 
 } // namespace
 
@@ -171,7 +101,6 @@ int main(int argc, char *argv[])
     std::vector<double> openRatio, randomRatio, searchRatio, openMs, randomMs, searchMs, rawOpenMs;
     bool allDone = true;
     for (int round = 0; round < rounds; ++round) {
-        PaintWatch watch;
         QElapsedTimer clock;
         const double rawBefore = round % 2 == 0 ? rawMs(file, listing) : 0;
 
@@ -179,9 +108,8 @@ int main(int argc, char *argv[])
         clock.start();
         single->click();
         auto *list = stack->top()->findChild<QListView *>(QStringLiteral("questionList"));
-        watch.watch(list);
-        QObject::connect(list->model(), &QAbstractItemModel::modelReset, &watch, [&watch] { watch.noteReset(); });
-        watch.arm();
+        PaintWatch watch(list);
+        watch.arm(false);
         allDone = runUntil([&] { return watch.painted(); }) && allDone;
         const double open = double(clock.nsecsElapsed()) / 1e6;
         const double raw = round % 2 == 0 ? rawBefore : rawMs(file, listing);
@@ -192,7 +120,7 @@ int main(int argc, char *argv[])
         auto *randomize = stack->top()->findChild<QAbstractButton *>(QStringLiteral("randomizeButton"));
         const char *const shuffled = "SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()";
         const double rawRandomBefore = round % 2 == 0 ? rawMs(file, shuffled) : 0;
-        watch.arm(list->model()->rowCount());
+        watch.arm(true);
         clock.restart();
         randomize->click();
         allDone = runUntil([&] { return watch.painted(); }) && allDone;
@@ -206,7 +134,7 @@ int main(int argc, char *argv[])
         const char *const like = "SELECT * FROM questions WHERE question LIKE ?";
         const double rawSearchBefore = round % 2 == 0 ? rawMs(file, like, "%river%") : 0;
         field->setText(QStringLiteral("river"));
-        watch.arm(list->model()->rowCount());
+        watch.arm(true);
         clock.restart();
         search->click();
         allDone = runUntil([&] { return watch.painted(); }) && allDone;

@@ -1,0 +1,167 @@
+// first_paint_bench: the first listing of a run as a player meets it, one sample per new process.
+//
+//     first_paint_bench --game FOLDER   starts the game itself on FOLDER as its data folder; once its window
+//                                       shows, presses "Single Player Mode" and times it to the first rows
+//                                       painted, then "Randomize Questions" and a search for "river", each to
+//                                       its new rows painted; then closes the window as a player does
+//     first_paint_bench --raw FOLDER    the same three statements on SQLite's C API, each on a connection
+//                                       opened as a plain program opens one, every column of every row read
+//
+// Both print three lines "SAMPLE <listing|randomize|search> <milliseconds> <minor page faults>", the faults
+// those of the whole process meanwhile. The bank is written with first_listing_bench --make; bench/run_all.sh
+// starts the two in turns and prints the medians against the goals.
+
+#include "paint_watch.h"
+#include "platform/app_support_dir.h"
+#include "start_up.h"
+#include "support/raw_read.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char *const listing = "SELECT * FROM questions WHERE completed = 0";
+const char *const shuffled = "SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()";
+const char *const search = "SELECT * FROM questions WHERE question LIKE ?";
+
+void printSample(const char *step, double ms, long faults)
+{
+    std::printf("SAMPLE %s %.2f %ld\n", step, ms, faults);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void giveUp(const char *why)
+{
+    std::fprintf(stderr, "first_paint_bench: %s\n", why);
+    std::_Exit(1);
+}
+
+template<typename T> T *findInWindows(const char *name)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *found = window->findChild<T *>(QString::fromLatin1(name)); found && found->isVisible())
+            return found;
+    giveUp(name);
+}
+
+// Drives the three steps, each from the press to its rows painted.
+class Player : public QObject
+{
+public:
+    void start()
+    {
+        auto *single = findInWindows<QAbstractButton>("singlePlayerButton");
+        _begin();
+        single->click();
+        auto *list = findInWindows<QListView>("questionList");
+        _watch = std::make_unique<PaintWatch>(list);
+        _watch->whenPainted([this] { _listed(); });
+        _watch->arm(false);
+    }
+
+protected:
+    // The first frame of the game's window starts the steps.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!_started && event->type() == QEvent::Expose) {
+            if (auto *window = qobject_cast<QWindow *>(watched); window && window->isExposed()) {
+                _started = true;
+                QTimer::singleShot(0, this, [this] { start(); });
+            }
+        }
+        return false;
+    }
+
+private:
+    void _begin()
+    {
+        _faults = benchsupport::minorPageFaults();
+        _clock.start();
+    }
+    void _end(const char *step)
+    {
+        printSample(step, double(_clock.nsecsElapsed()) / 1e6, benchsupport::minorPageFaults() - _faults);
+    }
+
+    void _listed()
+    {
+        _end("listing");
+        _watch->whenPainted([this] { _randomized(); });
+        _watch->arm(true);
+        _begin();
+        findInWindows<QAbstractButton>("randomizeButton")->click();
+    }
+    void _randomized()
+    {
+        _end("randomize");
+        findInWindows<QLineEdit>("searchField")->setText(QStringLiteral("river"));
+        _watch->whenPainted([this] { _found(); });
+        _watch->arm(true);
+        _begin();
+        findInWindows<QAbstractButton>("searchButton")->click();
+    }
+    void _found()
+    {
+        _end("search");
+        QApplication::closeAllWindows();
+    }
+
+    bool _started = false;
+    QElapsedTimer _clock;
+    long _faults = 0;
+    std::unique_ptr<PaintWatch> _watch;
+};
+
+void installPlayer()
+{
+    QCoreApplication::instance()->installEventFilter(new Player);
+}
+
+QString bankPath(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("triviaqa3.db"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3 || (std::strcmp(argv[1], "--game") != 0 && std::strcmp(argv[1], "--raw") != 0)) {
+        std::fputs("usage: first_paint_bench --game FOLDER | --raw FOLDER\n", stderr);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    if (std::strcmp(argv[1], "--raw") == 0) {
+        const QByteArray file = QFile::encodeName(bankPath(folder));
+        for (const auto &[step, sql, pattern] : {std::tuple{"listing", listing, (const char *)nullptr},
+                                                 std::tuple{"randomize", shuffled, (const char *)nullptr},
+                                                 std::tuple{"search", search, "%river%"}}) {
+            const benchsupport::RawRead read = benchsupport::rawRead(file, sql, pattern);
+            printSample(step, read.ms, read.faults);
+        }
+        return 0;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::setAppSupportLookup([folder] { return folder; });
+    qAddPreRoutine(installPlayer);
+    // The game sees its own name alone on its command line, as when a player starts it.
+    static int gameArgc = 1;
+    static char *gameArgv[] = {argv[0], nullptr};
+    return runApplication(gameArgc, gameArgv);
+}
