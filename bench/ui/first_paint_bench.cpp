@@ -50,7 +50,8 @@ void printSample(const char *step, double ms, long faults)
     std::_Exit(1);
 }
 
-template<typename T> T *findInWindows(const char *name)
+template <typename T>
+T *findInWindows(const char *name)
 {
     for (QWidget *window : QApplication::topLevelWidgets())
         if (auto *found = window->findChild<T *>(QString::fromLatin1(name)); found && found->isVisible())
@@ -147,9 +148,9 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[2]);
     if (std::strcmp(argv[1], "--raw") == 0) {
         const QByteArray file = QFile::encodeName(bankPath(folder));
-        for (const auto &[step, sql, pattern] : {std::tuple{"listing", listing, (const char *)nullptr},
-                                                 std::tuple{"randomize", shuffled, (const char *)nullptr},
-                                                 std::tuple{"search", search, "%river%"}}) {
+        for (const auto &[step, sql, pattern] :
+             {std::tuple{"listing", listing, (const char *)nullptr},
+              std::tuple{"randomize", shuffled, (const char *)nullptr}, std::tuple{"search", search, "%river%"}}) {
             const benchsupport::RawRead read = benchsupport::rawRead(file, sql, pattern);
             printSample(step, read.ms, read.faults);
         }

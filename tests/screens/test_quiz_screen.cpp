@@ -9,6 +9,7 @@
 #include "ui/switch_row.h"
 #include "ui/theme.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QDir>
 #include <QPlainTextEdit>
@@ -394,6 +395,32 @@ private Q_SLOTS:
         QTest::mouseClick(child<QAbstractButton>(quiz, QStringLiteral("searchButton")), Qt::LeftButton);
         QTRY_COMPARE(rowTexts(quiz), QStringList{QStringLiteral("Which planet is known as the Red Planet?")});
         QCOMPARE(searchText(quiz), QStringLiteral("planet"));
+    }
+
+    // The list's model keeps the rules every Qt view relies on through a load, a search and a shuffle, and
+    // gives no index outside its rows.
+    void theListsModelKeepsQtsRules()
+    {
+        StackWindow window;
+        window.writeBank(twelveBank());
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        QAbstractItemModel *model = questionList(quiz)->model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTRY_COMPARE(rowTexts(quiz), questionsOf(twelveBank(), true));
+        QCOMPARE(model->index(11, 0).data().toString(), QStringLiteral("Question number 12?"));
+        for (const auto &[row, column] : {std::pair{12, 0}, {-1, 0}, {0, 1}, {0, -1}})
+            QVERIFY2(!model->index(row, column).isValid(), qPrintable(QStringLiteral("%1, %2").arg(row).arg(column)));
+        QVERIFY(!model->index(0, 0, model->index(0, 0)).isValid());
+        QCOMPARE(model->rowCount(model->index(0, 0)), 0);
+
+        typeInto(child<QLineEdit>(quiz, QStringLiteral("searchField")), QStringLiteral("Capital"));
+        QTest::mouseClick(child<QAbstractButton>(quiz, QStringLiteral("searchButton")), Qt::LeftButton);
+        QTRY_COMPARE(model->rowCount(), 5);
+        QVERIFY(!model->index(5, 0).isValid());
+        QVERIFY(model->index(4, 0).isValid());
+        QTest::mouseClick(child<QAbstractButton>(quiz, QStringLiteral("randomizeButton")), Qt::LeftButton);
+        QTRY_COMPARE(model->rowCount(), 12);
+        QVERIFY(!model->index(12, 0).isValid());
     }
 
     void aBlankSearchLoadsTheOpenQuestionsAgain_data()
