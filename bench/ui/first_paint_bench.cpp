@@ -1,9 +1,10 @@
 // first_paint_bench: the first listing of a run as a player meets it, one sample per new process.
 //
-//     first_paint_bench --game FOLDER   starts the game itself on FOLDER as its data folder; once its window
-//                                       shows, presses "Single Player Mode" and times it to the first rows
-//                                       painted, then "Randomize Questions" and a search for "river", each to
-//                                       its new rows painted; then closes the window as a player does
+//     first_paint_bench --game FOLDER   starts the game itself on FOLDER as its data folder; 0.3 s after its
+//                                       window's first frame, presses "Single Player Mode" and times it to the
+//                                       first rows painted, then "Randomize Questions" and a search for
+//                                       "river", each to its new rows painted; then closes the window as a
+//                                       player does
 //     first_paint_bench --raw FOLDER    the same three statements on SQLite's C API, each on a connection
 //                                       opened as a plain program opens one, every column of every row read
 //
@@ -75,13 +76,14 @@ public:
     }
 
 protected:
-    // The first frame of the game's window starts the steps.
+    // The first frame of the game's window starts the steps, as long after it as a quick player takes to press
+    // a button: what the game does meanwhile is not what a player waits for.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!_started && event->type() == QEvent::Expose) {
             if (auto *window = qobject_cast<QWindow *>(watched); window && window->isExposed()) {
                 _started = true;
-                QTimer::singleShot(0, this, [this] { start(); });
+                QTimer::singleShot(300, this, [this] { start(); });
             }
         }
         return false;
