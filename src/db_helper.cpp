@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <optional>
+
 namespace sql = platform::sqlite;
 
 namespace {
@@ -165,11 +167,39 @@ QCoro::Task<void> DbHelper::copyDatabase()
 }
 
 namespace {
+// The working copy this run has open, and the data folder's lookup it was found under.
+struct OpenedCopy
+{
+    QString path;
+    quint64 lookup = 0;
+};
+
+OpenedCopy &openedCopy()
+{
+    static OpenedCopy copy; // UI thread only
+    return copy;
+}
+
+// The path of the working copy while this run has it open under the lookup in force. An operation then goes
+// straight to its connection: the trips to the file queue that find the folder and look at the file before
+// the first open would only find it open again, and the first listing would wait for the UI thread between
+// them instead of reading while the screen is built.
+std::optional<QString> openedPath()
+{
+    const OpenedCopy &copy = openedCopy();
+    if (copy.path.isEmpty() || copy.lookup != platform::appSupportLookupChanges() || !sql::isOpen(copy.path))
+        return std::nullopt;
+    return copy.path;
+}
+
 // The connection, for an operation whose own copy step has or has not just run.
 QCoro::Task<sql::Connection *> openConnection(bool copiedJustNow)
 {
     sql::initializeDesktop();
     sql::useNativeImplementation();
+    if (const std::optional<QString> opened = openedPath())
+        co_return co_await sql::open(*opened);
+    const quint64 lookup = platform::appSupportLookupChanges();
     const QString path = co_await DbHelper::getDatabasePath();
     // A search or a shuffle can come before the first listing has copied the seed; the open would then
     // create an empty file that the copy would take for a working copy. So before the first open of a run
@@ -189,7 +219,9 @@ QCoro::Task<sql::Connection *> openConnection(bool copiedJustNow)
             throw platform::PlatformError(QStringLiteral("No question bank is in place: ") + copyFailure);
         co_await upgradeWorkingCopy(path);
     }
-    co_return co_await sql::open(path);
+    sql::Connection *connection = co_await sql::open(path);
+    openedCopy() = {path, lookup};
+    co_return connection;
 }
 } // namespace
 
@@ -198,9 +230,18 @@ QCoro::Task<sql::Connection *> DbHelper::openDatabaseFromAssets()
     return openConnection(false);
 }
 
+QCoro::Task<void> DbHelper::openAhead()
+{
+    try {
+        co_await openConnection(false);
+    } catch (...) {
+    }
+}
+
 QCoro::Task<QuestionList> DbHelper::getQuestions()
 {
-    co_await copyDatabase();
+    if (!openedPath())
+        co_await copyDatabase();
     sql::Connection *db = co_await openConnection(true);
     co_return co_await db->select(QStringLiteral("SELECT * FROM questions WHERE completed = 0"));
 }

@@ -20,6 +20,10 @@ public:
     static QCoro::Task<QString> getDatabasePath();
     static QCoro::Task<void> copyDatabase();
     static QCoro::Task<platform::sqlite::Connection *> openDatabaseFromAssets();
+    // Opens the working copy ahead of the first operation, as that operation would (the seed put in place,
+    // an earlier edition brought up to date), so that the first listing goes to it at once. A failure is left
+    // to the next operation, which meets it again and reports it.
+    static QCoro::Task<void> openAhead();
 
     // The open questions, in the order SQLite returns them. Prepares the working copy on first use.
     static QCoro::Task<QuestionList> getQuestions();

@@ -1,5 +1,6 @@
 #include "start_up.h"
 
+#include "db_helper.h"
 #include "my_app.h"
 #include "platform/app_support_dir.h"
 #include "platform/console.h"
@@ -13,6 +14,7 @@
 #include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
 #include "product_info.h"
+#include "ui/first_frame.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
 #include "ui/window_icon.h"
@@ -68,6 +70,8 @@ QCoro::Task<MyApp *> startApplication()
         app->restoreGeometry(*geometry);
     new WindowGeometryKeeper(app);
     ui::giveIconAfterFirstFrame(app);
+    // While the player looks at the home screen, the bank is opened for the first listing.
+    ui::afterFirstFrame(app, [] { platform::startDetached(DbHelper::openAhead()); });
     app->show();
     platform::startDetached(checkDataFolder());
     co_return app;

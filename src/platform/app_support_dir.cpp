@@ -22,6 +22,12 @@ AppSupportLookup &lookupOverride()
     static AppSupportLookup lookup;
     return lookup;
 }
+
+quint64 &lookupChanges()
+{
+    static quint64 changes = 0;
+    return changes;
+}
 } // namespace
 
 QString cleanDirectoryName(const QString &name)
@@ -98,6 +104,12 @@ QCoro::Task<QString> appSupportDirectory()
 void setAppSupportLookup(AppSupportLookup lookup)
 {
     lookupOverride() = std::move(lookup);
+    ++lookupChanges();
+}
+
+quint64 appSupportLookupChanges()
+{
+    return lookupChanges();
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 
 #include "db_helper.h"
 #include "platform/assets.h"
+#include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/sqlite/statement_trace.h"
@@ -10,6 +11,7 @@
 #include "support/bank_fixture.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
+#include "support/worker_hold.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,6 +220,50 @@ private Q_SLOTS:
         // A search or a shuffle before any copy has worked opens nothing either.
         QVERIFY(failureOf<platform::PlatformError>(DbHelper::searchQuestions(QStringLiteral("x"))));
         QVERIFY(!QFileInfo::exists(workingCopy()));
+    }
+
+    // Opened ahead, the bank takes the operations at once: they do not wait for the file queue (held here)
+    // to find the data folder and look at the file again.
+    void aBankOpenedAheadNeedsNoFileWork()
+    {
+        useSeed(searchBank());
+        awaitTask(DbHelper::openAhead());
+        QCOMPARE(bankfixture::readFile(workingCopy()), bankfixture::readFile(seedPath()));
+        testsupport::PoolHold fileWork(platform::fileWorkPool());
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 2, 3, 4, 5, 6, 8, 9}));
+        QCOMPARE(awaitTask(DbHelper::getRandomizedQuestions()).size(), 8);
+        QCOMPARE(idsOf(awaitTask(DbHelper::searchQuestions(QStringLiteral("capital")))), QList<qint64>{1});
+        awaitTask(DbHelper::markAsCompleted(1));
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{2, 3, 4, 5, 6, 8, 9}));
+        QVERIFY(_console->lines().isEmpty());
+    }
+
+    // The bank of one data folder is never taken for the next one's: once the folder is looked up elsewhere,
+    // an operation finds the folder and its file again.
+    void aBankOpenedAheadStaysWithItsDataFolder()
+    {
+        useSeed(searchBank());
+        awaitTask(DbHelper::openAhead());
+        testsupport::TempAppDir other;
+        QVERIFY(QDir().mkpath(other.path()));
+        bankfixture::writeBank(other.filePath(QStringLiteral("triviaqa3.db")),
+                               {{42, QStringLiteral("Theirs?"), QStringLiteral("Yes")}}, bankfixture::standardTable);
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{42});
+    }
+
+    // An open ahead that cannot put the seed in place says nothing: the listing after it tries again and
+    // reports what failed.
+    void anOpenAheadThatFailsLeavesTheReportToTheListing()
+    {
+        awaitTask(DbHelper::openAhead());
+        QVERIFY(_console->lines().isEmpty());
+        QVERIFY(!QFileInfo::exists(workingCopy()));
+        QVERIFY(failureOf<platform::PlatformError>(DbHelper::getQuestions()));
+        QCOMPARE(_console->lines().size(), 1);
+        QVERIFY2(_console->lines().at(0).startsWith(QStringLiteral("Error copying database: ")),
+                 qPrintable(_console->lines().at(0)));
+        useSeed(searchBank());
+        QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 8);
     }
 
     // A copy that fails (a full disk at its write, a failing rename) is tried again by the next listing of the

@@ -1,4 +1,6 @@
 #include "command_line.h"
+#include "db_helper.h"
+#include "platform/sqlite/connection_registry.h"
 #include "support/game_fixture.h"
 #include "support/test_main.h"
 #include "ui/switch_row.h"
@@ -88,6 +90,19 @@ private Q_SLOTS:
         MyApp *app = _fixture->start();
         QTRY_VERIFY(!app->windowIcon().availableSizes().isEmpty());
         QCOMPARE(app->windowIcon().pixmap(QSize(48, 48)).size(), QSize(48, 48));
+    }
+
+    // Once the window's first frame is up the bank is opened, while the home screen still shows: the first
+    // listing then reads at once.
+    void theBankOpensWhileTheHomeScreenShows()
+    {
+        _fixture = std::make_unique<gametest::Game>();
+        _fixture->writeBank(gametest::smallBank);
+        const QString bank = testsupport::awaitTask(DbHelper::getDatabasePath());
+        QVERIFY(!platform::sqlite::isOpen(bank));
+        MyApp *app = _fixture->start();
+        QTRY_VERIFY(platform::sqlite::isOpen(bank));
+        QCOMPARE(app->navigationStack()->top()->title(), QStringLiteral("Brainvale"));
     }
 
     void aSwitchSurvivesARestart()
