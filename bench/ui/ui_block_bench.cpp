@@ -2,11 +2,11 @@
 // searches a large bank, and while a question of five megabytes opens.
 //
 // A bank of generated questions (1,000,000 by default; --rows N for another number) is written to a fresh
-// application-support directory. A quiz screen is then opened in a window, and a heartbeat timer on the UI
-// thread, due every millisecond, records the longest gap between two of its ticks while the screen loads the
-// open questions, scrolls through them, shows them in random order, searches them and loads them again after
-// a blank search. Each step is followed by a quiet half second, so that the list's deferred layout and
-// painting are measured too. Target: no gap longer than 50 ms.
+// application-support directory. A window shows the home screen, whose "Single Player Mode" then opens a quiz
+// screen, and a heartbeat timer on the UI thread, due every millisecond, records the longest gap between two of
+// its ticks while the screen loads the open questions, scrolls through them, shows them in random order,
+// searches them and loads them again after a blank search. Each step is followed by a quiet half second, so
+// that the list's deferred layout and painting are measured too. Target: no gap longer than 16 ms (a frame).
 //
 // Build with the release preset to measure:
 //   cmake --preset release && cmake --build --preset release --target ui_block_bench
@@ -14,6 +14,7 @@
 // Without a display it runs on the offscreen platform, which paints into memory like a real window.
 
 #include "platform/heap_prefault.h"
+#include "screens/home_screen.h"
 #include "screens/question_screen.h"
 #include "screens/question_text.h"
 #include "screens/quiz_screen.h"
@@ -186,6 +187,9 @@ int main(int argc, char *argv[])
     auto *stack = new ui::NavigationStack(&window);
     column->addWidget(stack);
     window.resize(920, 700);
+    // The home screen first, as in the game: the quiz screen opens from its button.
+    auto *home = new HomeScreen([](bool) {});
+    stack->push(home);
     window.show();
     Heartbeat heartbeat;
     runUntil([] { return true; }, 300);
@@ -216,8 +220,8 @@ int main(int argc, char *argv[])
     step(
         "open and load",
         [&] {
-            quiz = new QuizScreen(QStringLiteral("single"), std::nullopt, std::nullopt, {});
-            stack->push(quiz);
+            home->findChild<QAbstractButton *>(QStringLiteral("singlePlayerButton"))->click();
+            quiz = qobject_cast<QuizScreen *>(stack->top());
             list = quiz->findChild<QListView *>(QStringLiteral("questionList"));
             QObject::connect(list->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
         },
@@ -260,8 +264,8 @@ int main(int argc, char *argv[])
         },
         resetsAfter(before));
 
-    std::printf("longest UI block overall: %.1f ms wall, %.1f ms on the CPU (target: at most 50 ms) -> %s\n", worst,
-                worstCpu, worst <= 50 && allDone ? "met" : "missed");
+    std::printf("longest UI block overall: %.1f ms wall, %.1f ms on the CPU (target: at most 16 ms) -> %s\n", worst,
+                worstCpu, worst <= 16 && allDone ? "met" : "missed");
 
     // A question of one and of five megabytes: its screen opens at once, and the view is filled a slice at a
     // time. Each is closed again before the next.
