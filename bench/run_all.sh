@@ -48,12 +48,13 @@ done
 
 # The median of a list of numbers separated by blanks.
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-# new_process_pairs NAME ROWS PAIRS GAME... -- RAW...: starts the game's side and the raw loop in turns, PAIRS
-# times each, every sample a new process that prints "SAMPLE <step> <ms> <page faults>" lines; prints each
-# step's medians and keeps its ratio as figures[ROWS.NAME_STEP].
+# new_process_pairs NAME ROWS BANK PAIRS GAME... -- RAW...: starts the game's side and the raw loop in turns,
+# PAIRS times each, every sample a new process that prints "SAMPLE <step> <ms> <page faults>" lines; prints
+# each step's medians and keeps its ratio as figures[ROWS.NAME_STEP]. The bank file is read through before
+# each sample, so that both sides find it in the page cache (a shuffle's sort files can push it out).
 new_process_pairs() {
-    local name=$1 rows=$2 pairs=$3 side step value fault g r
-    shift 3
+    local name=$1 rows=$2 bank=$3 pairs=$4 side step value fault g r
+    shift 4
     local game=() raw=() steps=()
     while [ "$1" != "--" ]; do game+=("$1"); shift; done
     shift
@@ -63,6 +64,7 @@ new_process_pairs() {
         for side in game raw; do
             local command=("${raw[@]}")
             [ "$side" = game ] && command=("${game[@]}")
+            cat "$bank" >/dev/null
             while read -r _ step value fault; do
                 [[ " ${steps[*]} " == *" $step "* ]] || steps+=("$step")
                 ms[$side.$step]+=" $value"
@@ -77,7 +79,8 @@ new_process_pairs() {
             echo "$name: no samples of $step" >&2
             return 1
         fi
-        echo "$step: game $g ms ($(median "${faults[game.$step]}") page faults), raw loop $r ms ($(median "${faults[raw.$step]}") page faults)"
+        echo "$step: game $g ms ($(median "${faults[game.$step]}") page faults)," \
+            "raw loop $r ms ($(median "${faults[raw.$step]}") page faults)"
         figures["$rows.${name}_$step"]="$(awk -v g="$g" -v r="$r" 'BEGIN { print g / r }')"
     done
 }
@@ -93,12 +96,14 @@ for rows in 50000 1000000 4000000; do
     [ "$rows" -gt 1000000 ] && pairs=5
     echo
     echo "=== first_listing_bench, $rows questions (new process per sample) ==="
-    new_process_pairs listing_call "$rows" "$pairs" "${pin[@]}" "$build/bench/first_listing_bench" --game "$folder" \
+    new_process_pairs listing_call "$rows" "$folder/triviaqa3.db" "$pairs" \
+        "${pin[@]}" "$build/bench/first_listing_bench" --game "$folder" \
         -- "${pin[@]}" "$build/bench/first_listing_bench" --raw "$folder"
     echo
     echo "=== first_paint_bench, $rows questions (new process per sample) ==="
-    new_process_pairs painted "$rows" "$pairs" "${display[@]}" "${pin[@]}" "$build/bench/ui/first_paint_bench" --game \
-        "$folder" -- "${pin[@]}" "$build/bench/ui/first_paint_bench" --raw "$folder"
+    new_process_pairs painted "$rows" "$folder/triviaqa3.db" "$pairs" \
+        "${display[@]}" "${pin[@]}" "$build/bench/ui/first_paint_bench" --game "$folder" \
+        -- "${pin[@]}" "$build/bench/ui/first_paint_bench" --raw "$folder"
     rm -rf "$folder"
 done
 

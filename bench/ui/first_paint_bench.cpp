@@ -100,22 +100,24 @@ private:
         printSample(step, double(_clock.nsecsElapsed()) / 1e6, benchsupport::minorPageFaults() - _faults);
     }
 
+    // Presses button, and runs then once its new rows are painted.
+    void _press(const char *button, void (Player::*then)())
+    {
+        _watch->whenPainted([this, then] { (this->*then)(); });
+        _watch->arm(true);
+        _begin();
+        findInWindows<QAbstractButton>(button)->click();
+    }
     void _listed()
     {
         _end("listing");
-        _watch->whenPainted([this] { _randomized(); });
-        _watch->arm(true);
-        _begin();
-        findInWindows<QAbstractButton>("randomizeButton")->click();
+        _press("randomizeButton", &Player::_randomized);
     }
     void _randomized()
     {
         _end("randomize");
         findInWindows<QLineEdit>("searchField")->setText(QStringLiteral("river"));
-        _watch->whenPainted([this] { _found(); });
-        _watch->arm(true);
-        _begin();
-        findInWindows<QAbstractButton>("searchButton")->click();
+        _press("searchButton", &Player::_found);
     }
     void _found()
     {
