@@ -7,7 +7,6 @@
 #include "platform/detached.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "platform/heap_prefault.h"
 #include "platform/single_instance.h"
 #include "platform/storage_health.h"
 #include "platform/termination_request.h"
@@ -126,7 +125,6 @@ QCoro::Task<void> startOwnCopy(platform::SingleInstance *instance)
 int runApplication(int argc, char *argv[])
 {
     platform::console::attachToParentConsole();
-    platform::heap::keepLargeBlocks();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brainvale"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brainvale"));

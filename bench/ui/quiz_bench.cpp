@@ -12,7 +12,6 @@
 // Without a display it runs on the offscreen platform, which paints into memory like a real window.
 
 #include "paint_watch.h"
-#include "platform/heap_prefault.h"
 #include "screens/home_screen.h"
 #include "support/event_wait.h"
 #include "support/generated_bank.h"
@@ -60,7 +59,6 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs = 300000)
 
 int main(int argc, char *argv[])
 {
-    platform::heap::keepLargeBlocks(); // as the game does at its start
     int rows = 1000000;
     bool summary = false;
     for (int i = 1; i < argc; ++i) {

@@ -13,7 +13,6 @@
 //   build/release/bench/ui/ui_block_bench [--rows N]
 // Without a display it runs on the offscreen platform, which paints into memory like a real window.
 
-#include "platform/heap_prefault.h"
 #include "screens/home_screen.h"
 #include "screens/question_screen.h"
 #include "screens/question_text.h"
@@ -161,7 +160,6 @@ private:
 
 int main(int argc, char *argv[])
 {
-    platform::heap::keepLargeBlocks(); // as the game does at its start
     int rows = 1000000;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--rows")

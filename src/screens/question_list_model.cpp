@@ -1,7 +1,5 @@
 #include "screens/question_list_model.h"
 
-#include "platform/heap_prefault.h"
-
 #include "screens/shown_text.h"
 #include "ui/theme.h"
 
@@ -10,7 +8,11 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolTip>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 // A row shows one line; more characters than this never fit on any screen, so the rest is not laid out.
@@ -174,11 +176,7 @@ QSize QuestionRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
 
 QuestionListView::QuestionListView(QWidget *parent) : QListView(parent)
 {
-    // Every row has the same height, and a new result is laid out in slices between events, so that no
-    // single step of the UI thread grows with the length of the list.
     setUniformItemSizes(true);
-    setLayoutMode(QListView::Batched);
-    setBatchSize(10000);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideRight);
     setWordWrap(false);
@@ -190,24 +188,214 @@ QuestionListView::QuestionListView(QWidget *parent) : QListView(parent)
     connect(this, &QAbstractItemView::clicked, this, &QuestionListView::openRequested);
 }
 
-QCoro::Task<void> QuestionListView::prepareMemoryFor(qsizetype rows)
+int QuestionListView::_rowCount() const
 {
-    // The row positions (two integers a row, as QListView keeps them) and the scroll map (one), with room for
-    // their growth.
-    // Once a list is laid out, its arrays keep their room for the next list of the view, and the heap keeps
-    // their memory when a view goes: only a list longer than every one before needs fresh memory.
-    constexpr std::size_t bytesPerRow = 16;
-    static qsizetype longestPrepared = 0; // UI thread only
-    if (rows <= longestPrepared)
-        co_return;
-    longestPrepared = rows;
-    co_await platform::heap::prefault(std::size_t(rows) * bytesPerRow);
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+std::pair<int, int> QuestionListView::_rowsIn(const QRect &rect) const
+{
+    const qint64 top = qint64(rect.top()) + verticalOffset();
+    const qint64 bottom = qint64(rect.bottom()) + verticalOffset();
+    const int first = int(std::clamp<qint64>(top / _rowHeight, 0, _rowCount()));
+    const int last = int(std::clamp<qint64>(bottom / _rowHeight, -1, _rowCount() - 1));
+    return {first, last};
+}
+
+QRect QuestionListView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.parent() != rootIndex() || index.row() >= _rowCount())
+        return {};
+    const qint64 top = qint64(index.row()) * _rowHeight - verticalOffset();
+    return QRect(0, int(std::clamp<qint64>(top, INT_MIN / 2, INT_MAX / 2)), viewport()->width(), _rowHeight);
+}
+
+QModelIndex QuestionListView::indexAt(const QPoint &point) const
+{
+    const qint64 y = qint64(point.y()) + verticalOffset();
+    if (!model() || y < 0 || point.x() < 0 || point.x() >= viewport()->width())
+        return {};
+    const qint64 row = y / _rowHeight;
+    return row < _rowCount() ? model()->index(int(row), 0, rootIndex()) : QModelIndex();
+}
+
+void QuestionListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.row() >= _rowCount())
+        return;
+    const qint64 top = qint64(index.row()) * _rowHeight;
+    const qint64 shown = viewport()->height();
+    const qint64 offset = verticalOffset();
+    qint64 target = offset;
+    switch (hint) {
+    case EnsureVisible:
+        if (top < offset)
+            target = top;
+        else if (top + _rowHeight > offset + shown)
+            target = top + _rowHeight - shown;
+        break;
+    case PositionAtTop:
+        target = top;
+        break;
+    case PositionAtBottom:
+        target = top + _rowHeight - shown;
+        break;
+    case PositionAtCenter:
+        target = top - (shown - _rowHeight) / 2;
+        break;
+    }
+    verticalScrollBar()->setValue(int(std::clamp<qint64>(target, 0, INT_MAX)));
+}
+
+void QuestionListView::doItemsLayout()
+{
+    // Nothing to lay out: the scroll range follows from the number of rows.
+    QAbstractItemView::doItemsLayout();
+}
+
+void QuestionListView::updateGeometries()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    _rowHeight = qMax(1, itemDelegate()->sizeHint(option, QModelIndex()).height());
+    const qint64 content = qint64(_rowCount()) * _rowHeight;
+    const int shown = viewport()->height();
+    verticalScrollBar()->setSingleStep(_rowHeight);
+    verticalScrollBar()->setPageStep(shown);
+    verticalScrollBar()->setRange(0, int(std::clamp<qint64>(content - shown, 0, INT_MAX)));
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void QuestionListView::scrollContentsBy(int dx, int dy)
+{
+    QAbstractItemView::scrollContentsBy(dx, dy);
+}
+
+int QuestionListView::horizontalOffset() const
+{
+    return 0;
+}
+
+int QuestionListView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+QModelIndex QuestionListView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int rows = _rowCount();
+    if (rows == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    const int from = current.isValid() ? current.row() : -1;
+    const int page = qMax(1, viewport()->height() / _rowHeight);
+    int target = from;
+    int step = 1;
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        target = from < 0 ? 0 : from - 1;
+        step = -1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        target = from + 1;
+        break;
+    case MovePageUp:
+        target = qMax(0, from - page);
+        step = -1;
+        break;
+    case MovePageDown:
+        target = qMin(rows - 1, from + page);
+        break;
+    case MoveHome:
+        target = 0;
+        break;
+    case MoveEnd:
+        target = rows - 1;
+        step = -1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        return current;
+    }
+    // A row that cannot be chosen is passed over, in the direction of the move.
+    for (int row = qBound(0, target, rows - 1); row >= 0 && row < rows; row += step) {
+        const QModelIndex candidate = model()->index(row, 0, rootIndex());
+        if (model()->flags(candidate) & Qt::ItemIsEnabled)
+            return candidate;
+    }
+    return current;
+}
+
+void QuestionListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (!selectionModel())
+        return;
+    const auto [first, last] = _rowsIn(rect.normalized());
+    QItemSelection selection;
+    if (first <= last)
+        selection.select(model()->index(first, 0, rootIndex()), model()->index(last, 0, rootIndex()));
+    selectionModel()->select(selection, command);
+}
+
+QRegion QuestionListView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    const QRect shown = viewport()->rect();
+    for (const QItemSelectionRange &range : selection) {
+        if (range.parent() != rootIndex())
+            continue;
+        const QRect top = visualRect(model()->index(range.top(), 0, rootIndex()));
+        const QRect bottom = visualRect(model()->index(range.bottom(), 0, rootIndex()));
+        region += top.united(bottom).intersected(shown);
+    }
+    return region;
+}
+
+void QuestionListView::paintEvent(QPaintEvent *event)
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QPainter painter(viewport());
+    const QStyle::State state = option.state;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QItemSelectionModel *selections = selectionModel();
+    const auto [first, last] = _rowsIn(event->rect());
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        option.rect = visualRect(index);
+        option.state = state;
+        if (selections && selections->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (state & QStyle::State_Enabled) {
+            const bool enabled = model()->flags(index) & Qt::ItemIsEnabled;
+            option.state.setFlag(QStyle::State_Enabled, enabled);
+            option.palette.setCurrentColorGroup(enabled ? QPalette::Normal : QPalette::Disabled);
+        }
+        option.state.setFlag(QStyle::State_HasFocus, focus && index == current);
+        option.state.setFlag(QStyle::State_MouseOver, index == _hovered);
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
 }
 
 bool QuestionListView::viewportEvent(QEvent *event)
 {
     // A row cut short by eliding shows its text as a tooltip: the question on one line, as far as a row holds
     // it.
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove ||
+        event->type() == QEvent::HoverLeave) {
+        const QModelIndex hovered = event->type() == QEvent::HoverLeave
+                                        ? QModelIndex()
+                                        : indexAt(static_cast<QHoverEvent *>(event)->position().toPoint());
+        if (hovered != _hovered) {
+            viewport()->update(visualRect(_hovered));
+            _hovered = hovered;
+            viewport()->update(visualRect(_hovered));
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());

@@ -68,7 +68,6 @@ public:
         PreferencesStore *store = co_await PreferencesStore::obtain();
         try {
             const QuestionList questions = co_await DbHelper::getQuestions();
-            co_await QuestionListView::prepareMemoryFor(questions.size());
             // A point that the last run showed but had not counted when it ended is counted now.
             preferences::pending_point::settle(store, [&questions](qint64 id) {
                 for (qsizetype row = 0; row < questions.size(); ++row)
@@ -132,7 +131,6 @@ public:
         }
         const play::QuizProgress::Query query = _progress.queryStarted();
         const QuestionList found = co_await DbHelper::searchQuestions(text);
-        co_await QuestionListView::prepareMemoryFor(found.size());
         setState([&] { _replaceQuestions(found, query); });
     }
 
@@ -141,7 +139,6 @@ public:
         auto self = keepAlive();
         const play::QuizProgress::Query query = _progress.queryStarted();
         const QuestionList shuffled = co_await DbHelper::getRandomizedQuestions();
-        co_await QuestionListView::prepareMemoryFor(shuffled.size());
         setState([&] { _replaceQuestions(shuffled, query); });
     }
 

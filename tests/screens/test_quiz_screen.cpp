@@ -423,6 +423,59 @@ private Q_SLOTS:
         QVERIFY(!model->index(12, 0).isValid());
     }
 
+    // A long list places each row by its number: a far row scrolled to sits in sight and is found where it
+    // is drawn, the end of the scroll range shows the last row whole, and the keys move a row, a page, or to
+    // either end, passing over a row that cannot be chosen.
+    void aLongListFindsEveryRowWhereItIsDrawn()
+    {
+        QList<BankRow> rows;
+        for (int id = 1; id <= 300; ++id)
+            rows.append({id, QStringLiteral("Question number %1?").arg(id), QStringLiteral("answer")});
+        rows[101].answer = QVariant(); // row 101 cannot be answered
+        rows[299].answer = QVariant(); // nor the last row
+        StackWindow window;
+        window.writeBank(rows, untypedTable);
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        QListView *list = questionList(quiz);
+        QTRY_COMPARE(list->model()->rowCount(), 300);
+        const QRect shown = list->viewport()->rect();
+        for (const int row : {0, 1, 150, 298, 299, 57}) {
+            const QModelIndex index = list->model()->index(row, 0);
+            list->scrollTo(index);
+            const QRect place = list->visualRect(index);
+            QVERIFY2(shown.contains(place), qPrintable(QString::number(row)));
+            QCOMPARE(list->indexAt(place.center()), index);
+            QCOMPARE(list->indexAt(place.topLeft()), index);
+            QCOMPARE(list->indexAt(place.bottomLeft() + QPoint(0, 1)).row(), row == 299 ? -1 : row + 1);
+        }
+        QScrollBar *bar = list->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCOMPARE(list->visualRect(list->model()->index(299, 0)).bottom(), shown.bottom());
+
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(150, 0));
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(bar->value(), 0);
+        const int page = shown.height() / list->visualRect(list->currentIndex()).height();
+        QTest::keyClick(list, Qt::Key_PageDown);
+        QCOMPARE(list->currentIndex().row(), page);
+        QVERIFY(shown.contains(list->visualRect(list->currentIndex())));
+        QTest::keyClick(list, Qt::Key_PageUp);
+        QCOMPARE(list->currentIndex().row(), 0);
+        list->setCurrentIndex(list->model()->index(100, 0));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 102);
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentIndex().row(), 100);
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentIndex().row(), 298);
+        QVERIFY(shown.contains(list->visualRect(list->currentIndex())));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 298);
+        QVERIFY(list->selectionModel()->isSelected(list->currentIndex()));
+    }
+
     void aBlankSearchLoadsTheOpenQuestionsAgain_data()
     {
         QTest::addColumn<QString>("blank");
