@@ -249,8 +249,9 @@ void QuestionListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 
 void QuestionListView::doItemsLayout()
 {
-    // Nothing to lay out: the scroll range follows from the number of rows.
-    QAbstractItemView::doItemsLayout();
+    // Nothing to lay out: the scroll range follows from the number of rows. QListView's own layout is the one
+    // passed over here and below.
+    QAbstractItemView::doItemsLayout(); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void QuestionListView::updateGeometries()
@@ -264,12 +265,12 @@ void QuestionListView::updateGeometries()
     verticalScrollBar()->setPageStep(shown);
     verticalScrollBar()->setRange(0, int(std::clamp<qint64>(content - shown, 0, INT_MAX)));
     horizontalScrollBar()->setRange(0, 0);
-    QAbstractItemView::updateGeometries();
+    QAbstractItemView::updateGeometries(); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void QuestionListView::scrollContentsBy(int dx, int dy)
 {
-    QAbstractItemView::scrollContentsBy(dx, dy);
+    QAbstractItemView::scrollContentsBy(dx, dy); // NOLINT(bugprone-parent-virtual-call)
 }
 
 int QuestionListView::horizontalOffset() const
