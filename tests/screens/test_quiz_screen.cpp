@@ -447,6 +447,11 @@ private Q_SLOTS:
             QCOMPARE(list->indexAt(place.center()), index);
             QCOMPARE(list->indexAt(place.topLeft()), index);
             QCOMPARE(list->indexAt(place.bottomLeft() + QPoint(0, 1)).row(), row == 299 ? -1 : row + 1);
+            // A screen reader finds the row, by its text, where it is drawn.
+            QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(list)->tableInterface()->cellAt(row, 0);
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Question number %1?").arg(row + 1));
+            QCOMPARE(cell->rect(), QRect(list->viewport()->mapToGlobal(place.topLeft()), place.size()));
         }
         QScrollBar *bar = list->verticalScrollBar();
         bar->setValue(bar->maximum());
