@@ -24,22 +24,14 @@
 
 #include <cstdio>
 
-namespace {
-
-QString bankPath(const QString &folder)
-{
-    return QDir(folder).filePath(QStringLiteral("triviaqa3.db"));
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == QStringLiteral("--make")) {
         QDir().mkpath(arguments.at(2));
-        benchsupport::generateBank(bankPath(arguments.at(2)), arguments.at(3).toInt(), benchsupport::triviaQuestions());
+        benchsupport::generateBank(benchsupport::bankFileIn(arguments.at(2)), arguments.at(3).toInt(),
+                                   benchsupport::triviaQuestions());
         return 0;
     }
     if (arguments.size() != 3 ||
@@ -49,8 +41,8 @@ int main(int argc, char **argv)
     }
     const QString folder = arguments.at(2);
     if (arguments.at(1) == QStringLiteral("--raw")) {
-        const benchsupport::RawRead read =
-            benchsupport::rawRead(QFile::encodeName(bankPath(folder)), "SELECT * FROM questions WHERE completed = 0");
+        const benchsupport::RawRead read = benchsupport::rawRead(QFile::encodeName(benchsupport::bankFileIn(folder)),
+                                                                 "SELECT * FROM questions WHERE completed = 0");
         std::printf("SAMPLE listing %.2f %ld\n", read.ms, read.faults);
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "support/generated_bank.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -66,6 +67,11 @@ QuestionMaker triviaQuestions()
         return GeneratedQuestion{std::move(question), std::move(answer),
                                  categories[std::size_t(id) % std::size(categories)]};
     };
+}
+
+QString bankFileIn(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("triviaqa3.db"));
 }
 
 void generateBank(const QString &path, int rows, const QuestionMaker &makeQuestion)

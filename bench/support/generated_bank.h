@@ -34,4 +34,7 @@ QuestionMaker triviaQuestions();
 // and shape.
 void generateBank(const QString &path, int rows, const QuestionMaker &makeQuestion);
 
+// Where the game keeps its bank in a data folder.
+QString bankFileIn(const QString &folder);
+
 } // namespace benchsupport

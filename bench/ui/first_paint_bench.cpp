@@ -15,12 +15,11 @@
 #include "paint_watch.h"
 #include "platform/app_support_dir.h"
 #include "start_up.h"
+#include "support/generated_bank.h"
 #include "support/raw_read.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemModel>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -136,11 +135,6 @@ void installPlayer()
     QCoreApplication::instance()->installEventFilter(new Player);
 }
 
-QString bankPath(const QString &folder)
-{
-    return QDir(folder).filePath(QStringLiteral("triviaqa3.db"));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,7 +145,7 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[2]);
     if (std::strcmp(argv[1], "--raw") == 0) {
-        const QByteArray file = QFile::encodeName(bankPath(folder));
+        const QByteArray file = QFile::encodeName(benchsupport::bankFileIn(folder));
         for (const auto &[step, sql, pattern] :
              {std::tuple{"listing", listing, (const char *)nullptr},
               std::tuple{"randomize", shuffled, (const char *)nullptr}, std::tuple{"search", search, "%river%"}}) {

@@ -176,7 +176,6 @@ QSize QuestionRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
 
 QuestionListView::QuestionListView(QWidget *parent) : QListView(parent)
 {
-    setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideRight);
     setWordWrap(false);
