@@ -2,12 +2,17 @@
 
 #include "platform/sqlite/result_data_p.h"
 
+#include <QThread>
+#include <QThreadPool>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <new>
+#include <vector>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -17,35 +22,90 @@ namespace platform::sqlite::detail {
 
 namespace {
 
-// Chunks of the largest size that results have given back. The worker takes them for the next result; the
-// thread that drops a result's last reference (usually the UI thread) gives them back. The pool holds at most
-// what the largest results so far needed at once, and never more than the cap.
+// Chunks of the largest size that results have given back or that the filler has touched. The worker takes
+// them for the next result; the thread that drops a result's last reference (usually the UI thread) gives
+// them back. Without a lock: the filler runs at idle priority, and a lock it held while the system put it
+// aside would stop the worker and the UI thread behind it.
 class ChunkPool
 {
 public:
     void *take()
     {
-        std::lock_guard lock(_mutex);
-        if (_free.empty())
-            return nullptr;
-        void *chunk = _free.back();
-        _free.pop_back();
-        return chunk;
+        for (std::atomic<void *> &slot : _slots) {
+            if (slot.load(std::memory_order_relaxed)) {
+                if (void *chunk = slot.exchange(nullptr, std::memory_order_acquire)) {
+                    _free.fetch_sub(1, std::memory_order_relaxed);
+                    return chunk;
+                }
+            }
+        }
+        return nullptr;
     }
     bool give(void *chunk)
     {
-        std::lock_guard lock(_mutex);
-        if (_free.size() >= maxPooled)
+        if (_free.load(std::memory_order_relaxed) >= spare())
             return false;
-        _free.push_back(chunk);
+        for (std::atomic<void *> &slot : _slots) {
+            void *empty = nullptr;
+            if (slot.compare_exchange_strong(empty, chunk, std::memory_order_release, std::memory_order_relaxed)) {
+                _free.fetch_add(1, std::memory_order_relaxed);
+                return true;
+            }
+        }
+        return false;
+    }
+    // The worker alone sets what the spare is to be.
+    void expect(std::size_t chunks)
+    {
+        _expected.store(std::max(_expected.load(std::memory_order_relaxed), chunks), std::memory_order_relaxed);
+    }
+    // Gives the chunks beyond the new spare, for the caller to release.
+    std::vector<void *> resultTook(std::size_t chunks)
+    {
+        _longestResult.store(std::max(_longestResult.load(std::memory_order_relaxed), chunks),
+                             std::memory_order_relaxed);
+        _resultSeen.store(true, std::memory_order_relaxed);
+        std::vector<void *> beyond;
+        while (_free.load(std::memory_order_relaxed) > spare()) {
+            void *chunk = take();
+            if (!chunk)
+                break;
+            beyond.push_back(chunk);
+        }
+        return beyond;
+    }
+    // The filler alone asks whether it is to touch one more chunk; it then hands it over with fresh().
+    bool wantsFresh()
+    {
+        if (_free.load(std::memory_order_relaxed) + _filling >= spare())
+            return false;
+        ++_filling;
         return true;
     }
+    bool fresh(void *chunk)
+    {
+        --_filling;
+        return chunk && give(chunk);
+    }
+    std::size_t size() const { return _free.load(std::memory_order_relaxed); }
 
 private:
     // 384 MiB: two lists of a million long questions.
     static constexpr std::size_t maxPooled = 192;
-    std::mutex _mutex;
-    std::vector<void *> _free;
+    std::size_t spare() const
+    {
+        const std::size_t wanted = _resultSeen.load(std::memory_order_relaxed)
+                                       ? _longestResult.load(std::memory_order_relaxed)
+                                       : _expected.load(std::memory_order_relaxed);
+        return std::min(maxPooled, wanted);
+    }
+
+    std::array<std::atomic<void *>, maxPooled> _slots{};
+    std::atomic<std::size_t> _free = 0;
+    std::atomic<std::size_t> _expected = 0;
+    std::atomic<std::size_t> _longestResult = 0;
+    std::atomic<bool> _resultSeen = false;
+    std::size_t _filling = 0; // the filler's own
 };
 
 ChunkPool &pool()
@@ -53,6 +113,8 @@ ChunkPool &pool()
     static auto *instance = new ChunkPool; // never destroyed: results may go after static destruction began
     return *instance;
 }
+
+thread_local std::size_t largestChunksTaken = 0;
 
 #ifdef Q_OS_LINUX
 // A largest chunk on a boundary of its own size, which is a huge page's: the kernel then backs it with one huge
@@ -74,18 +136,72 @@ void *hugePageChunk()
 }
 #endif
 
+void *freshLargestChunk()
+{
+#ifdef Q_OS_LINUX
+    return hugePageChunk();
+#else
+    return std::malloc(largestChunkBytes);
+#endif
+}
+
+void releaseLargestChunk(void *chunk)
+{
+#ifdef Q_OS_LINUX
+    munmap(chunk, largestChunkBytes);
+#else
+    std::free(chunk);
+#endif
+}
+
+} // namespace
+
+// One thread at the lowest priority, which runs only when the game's own threads leave the processor idle.
+QThreadPool *spareFiller()
+{
+    static QThreadPool *queue = [] {
+        auto *threads = new QThreadPool; // never destroyed, like the pool it fills
+        threads->setMaxThreadCount(1);
+        threads->setThreadPriority(QThread::IdlePriority);
+        return threads;
+    }();
+    return queue;
+}
+
+namespace {
+
+void fillSpare()
+{
+    while (pool().wantsFresh()) {
+        auto *chunk = static_cast<char *>(freshLargestChunk());
+        if (chunk) {
+            for (std::size_t page = 0; page < largestChunkBytes; page += 4096)
+                static_cast<volatile char *>(chunk)[page] = 0;
+        }
+        if (!pool().fresh(chunk)) {
+            if (chunk)
+                releaseLargestChunk(chunk);
+            return;
+        }
+    }
+}
+
+void topUpSpare()
+{
+    spareFiller()->start(fillSpare);
+}
+
 } // namespace
 
 void *allocateChunk(std::size_t bytes)
 {
     if (bytes == largestChunkBytes) {
+        ++largestChunksTaken;
         if (void *chunk = pool().take())
             return chunk;
-#ifdef Q_OS_LINUX
-        if (void *chunk = hugePageChunk())
+        if (void *chunk = freshLargestChunk())
             return chunk;
         throw std::bad_alloc();
-#endif
     }
     if (void *chunk = std::malloc(bytes ? bytes : 1))
         return chunk;
@@ -96,15 +212,38 @@ void freeChunk(void *chunk, std::size_t bytes) noexcept
 {
     if (!chunk)
         return;
-    if (bytes == largestChunkBytes && pool().give(chunk))
-        return;
-#ifdef Q_OS_LINUX
-    if (bytes == largestChunkBytes) {
-        munmap(chunk, bytes);
+    if (bytes != largestChunkBytes) {
+        std::free(chunk);
         return;
     }
-#endif
-    std::free(chunk);
+    if (!pool().give(chunk))
+        releaseLargestChunk(chunk);
+}
+
+void expectResultsFrom(std::int64_t fileBytes)
+{
+    pool().expect(std::size_t(std::max<std::int64_t>(fileBytes, 0)) / largestChunkBytes);
+    topUpSpare();
+}
+
+std::size_t largestChunksTakenHere()
+{
+    return largestChunksTaken;
+}
+
+void resultBuilt(std::size_t largestChunksBefore, std::int64_t rows)
+{
+    const std::size_t took = largestChunksTaken - largestChunksBefore;
+    if (took == 0 && rows <= 1)
+        return;
+    for (void *chunk : pool().resultTook(took))
+        releaseLargestChunk(chunk);
+    topUpSpare();
+}
+
+std::size_t spareChunks()
+{
+    return pool().size();
 }
 
 } // namespace platform::sqlite::detail

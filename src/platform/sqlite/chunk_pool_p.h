@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+class QThreadPool;
 
 namespace platform::sqlite::detail {
 
@@ -11,5 +14,21 @@ namespace platform::sqlite::detail {
 // from the heap.
 void *allocateChunk(std::size_t bytes);
 void freeChunk(void *chunk, std::size_t bytes) noexcept;
+
+// The pool keeps as many spare chunks as the longest result so far took, so that the next list of that length
+// (a reload, a shuffle) finds its memory while the one on screen still holds its own. Until a first result
+// comes, it keeps what a database of fileBytes would need. A thread of idle priority touches the fresh chunks
+// that the spare lacks, so that the kernel hands out that memory while the game waits for the player, not
+// while a list is read.
+void expectResultsFrom(std::int64_t fileBytes);
+// Tells the pool that a result of rows was built on this thread since the count before it was taken. A
+// single row (a count, a setting) says nothing about the length of lists and leaves the spare as it is.
+void resultBuilt(std::size_t largestChunksBefore, std::int64_t rows);
+// The largest chunks this thread has taken so far.
+std::size_t largestChunksTakenHere();
+
+// The spare chunks the pool holds now, and the thread that touches fresh ones (tests hold it, or wait for it).
+std::size_t spareChunks();
+QThreadPool *spareFiller();
 
 } // namespace platform::sqlite::detail

@@ -3,6 +3,7 @@
 #include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/sqlite/chunk_pool_p.h"
 #include "platform/sqlite/connection_registry.h"
 #include "platform/sqlite/leftover_journal_p.h"
 #include "platform/sqlite/statement_p.h"
@@ -105,6 +106,7 @@ Connection *openNow(const QString &key)
     // setting of the connection, not of the file.
     sqlite3_exec(db, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
     detail::removeLeftoverJournal(db, key);
+    detail::expectResultsFrom(QFileInfo(key).size());
     auto *connection = new Connection(key, db);
     detail::workerConnections().insert(key, connection);
     return connection;

@@ -1,5 +1,6 @@
 #include "platform/sqlite/statement_p.h"
 
+#include "platform/sqlite/chunk_pool_p.h"
 #include "platform/sqlite/database_error.h"
 #include "platform/sqlite/result_data_p.h"
 
@@ -122,6 +123,7 @@ ResultSet selectNow(sqlite3 *db, const QString &sql, const SqlArguments &argumen
     prepare(db, statement, sql, arguments);
     sqlite3_stmt *stmt = statement.get();
 
+    const std::size_t chunksBefore = largestChunksTakenHere();
     auto data = std::make_shared<detail::ResultData>();
     const int columnCount = sqlite3_column_count(stmt);
     data->columnCount = columnCount;
@@ -200,6 +202,7 @@ ResultSet selectNow(sqlite3 *db, const QString &sql, const SqlArguments &argumen
     }
     if (rc != SQLITE_DONE)
         fail(db, rc, sql, arguments);
+    resultBuilt(chunksBefore, data->rowCount);
     return ResultSet(std::move(data));
 }
 

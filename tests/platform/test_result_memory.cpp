@@ -1,0 +1,102 @@
+// The memory of long lists: the pool keeps, touched ahead, as many spare chunks as the longest list took, so
+// that the next list of that length (a reload while the first is still on screen) needs no fresh memory, and
+// never keeps more. A program of its own: the pool lives as long as the process.
+
+#include "platform/sqlite/chunk_pool_p.h"
+#include "platform/sqlite/connection_registry.h"
+#include "platform/sqlite/result_data_p.h"
+#include "support/bank_fixture.h"
+#include "support/test_main.h"
+#include "support/test_support.h"
+#include "support/worker_hold.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <optional>
+
+using namespace platform::sqlite;
+using testsupport::awaitTask;
+
+namespace {
+
+std::size_t settledSpare()
+{
+    detail::spareFiller()->waitForDone();
+    return detail::spareChunks();
+}
+
+} // namespace
+
+class TestResultMemory : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir _dir;
+
+private Q_SLOTS:
+    void cleanupTestCase()
+    {
+        awaitTask(closeInFolderForTesting(_dir.path()));
+        QVERIFY(_dir.remove());
+    }
+
+    void theSpareFollowsTheLongestList()
+    {
+        // A list of about 8 MiB of text, in a file about twice as large: the rows of a second table that no
+        // list reads make the first guess, from the file, too large.
+        const QString path = _dir.filePath(QStringLiteral("bank.db"));
+        {
+            bankfixture::RawDb raw(path);
+            raw.exec(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, text TEXT)"));
+            raw.exec(QStringLiteral("CREATE TABLE other (text TEXT)"));
+            raw.exec(QStringLiteral("WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 40000) "
+                                    "INSERT INTO t SELECT i, printf('%.*c', 200, 'a') FROM seq"));
+            raw.exec(QStringLiteral("INSERT INTO other SELECT text FROM t"));
+        }
+        const auto guess = std::size_t(QFileInfo(path).size()) / detail::largestChunkBytes;
+        QVERIFY(guess >= 6);
+
+        initializeDesktop();
+        Connection *db = awaitTask(open(path));
+        QCOMPARE(settledSpare(), guess);
+
+        // A statement's single row says nothing about lists.
+        QCOMPARE(awaitTask(db->select(QStringLiteral("SELECT count(*) AS n FROM t"))).size(), 1);
+        QCOMPARE(settledSpare(), guess);
+
+        std::optional<ResultSet> shown = awaitTask(db->select(QStringLiteral("SELECT * FROM t")));
+        const std::size_t spare = settledSpare();
+        QVERIFY(spare > 0);
+        QVERIFY(spare < guess);
+
+        // The same list again while the first is still held takes the whole spare, touched ahead, and no
+        // fresh chunk; once the filler may run, the spare is whole again.
+        std::optional<ResultSet> next;
+        {
+            testsupport::PoolHold filler(detail::spareFiller());
+            next = awaitTask(db->select(QStringLiteral("SELECT * FROM t")));
+            QCOMPARE(detail::spareChunks(), std::size_t(0));
+        }
+        QCOMPARE(settledSpare(), spare);
+        QCOMPARE(next->size(), 40000);
+        QCOMPARE(next->at(39999).text(u"text"), std::optional<QString>(QString(200, u'a')));
+
+        // Both lists gone: their chunks stay spare only up to what one list takes.
+        shown.reset();
+        next.reset();
+        QCOMPARE(settledSpare(), spare);
+
+        // A shorter list changes nothing; a longer one raises the spare to its own length.
+        ResultSet part = awaitTask(db->select(QStringLiteral("SELECT * FROM t WHERE k <= 10000")));
+        QCOMPARE(settledSpare(), spare);
+        ResultSet longer = awaitTask(db->select(QStringLiteral("SELECT text FROM t UNION ALL SELECT text FROM other")));
+        QVERIFY(settledSpare() > spare);
+    }
+};
+
+BRAINVALE_TEST_GUILESS_MAIN(TestResultMemory)
+#include "test_result_memory.moc"
