@@ -87,8 +87,9 @@ new_process_pairs() {
 
 # The first listing of a run as a player meets it, each sample a new process on a bank already on disk, against
 # the raw loop: first the call to DbHelper::getQuestions() alone (first_listing_bench), then the game itself,
-# from "Single Player Mode" to the rows painted and on to "Randomize Questions" and a search
-# (first_paint_bench, on a virtual X display when there is no display).
+# from "Single Player Mode" to the rows painted and on to "Randomize Questions" and a search, each pressed a
+# quick player's pause (0.3 s) after the window or the rows before it were shown (first_paint_bench, on a
+# virtual X display when there is no display).
 for rows in 50000 1000000 4000000; do
     folder="$(mktemp -d)"
     "$build/bench/first_listing_bench" --make "$folder" "$rows"

@@ -1,10 +1,11 @@
 // first_paint_bench: the first listing of a run as a player meets it, one sample per new process.
 //
-//     first_paint_bench --game FOLDER   starts the game itself on FOLDER as its data folder; 0.3 s after its
-//                                       window's first frame, presses "Single Player Mode" and times it to the
-//                                       first rows painted, then "Randomize Questions" and a search for
-//                                       "river", each to its new rows painted; then closes the window as a
-//                                       player does
+//     first_paint_bench --game FOLDER [--pause MS]
+//                                       starts the game itself on FOLDER as its data folder; 0.3 s (or MS)
+//                                       after its window's first frame, presses "Single Player Mode" and times
+//                                       it to the first rows painted, then, each as long after the rows before
+//                                       it were painted, "Randomize Questions" and a search for "river", each
+//                                       to its new rows painted; then closes the window as a player does
 //     first_paint_bench --raw FOLDER    the same three statements on SQLite's C API, each on a connection
 //                                       opened as a plain program opens one, every column of every row read
 //
@@ -37,6 +38,10 @@ namespace {
 const char *const listing = "SELECT * FROM questions WHERE completed = 0";
 const char *const shuffled = "SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()";
 const char *const search = "SELECT * FROM questions WHERE question LIKE ?";
+
+// As long as a quick player takes to press a button once the window shows what it is for: what the game does
+// meanwhile is not what a player waits for.
+int pauseMs = 300;
 
 void printSample(const char *step, double ms, long faults)
 {
@@ -75,14 +80,13 @@ public:
     }
 
 protected:
-    // The first frame of the game's window starts the steps, as long after it as a quick player takes to press
-    // a button: what the game does meanwhile is not what a player waits for.
+    // The first frame of the game's window starts the steps, a player's pause after it.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!_started && event->type() == QEvent::Expose) {
             if (auto *window = qobject_cast<QWindow *>(watched); window && window->isExposed()) {
                 _started = true;
-                QTimer::singleShot(300, this, [this] { start(); });
+                QTimer::singleShot(pauseMs, this, [this] { start(); });
             }
         }
         return false;
@@ -99,13 +103,15 @@ private:
         printSample(step, double(_clock.nsecsElapsed()) / 1e6, benchsupport::minorPageFaults() - _faults);
     }
 
-    // Presses button, and runs then once its new rows are painted.
+    // Presses button a player's pause from now, and runs then once its new rows are painted.
     void _press(const char *button, void (Player::*then)())
     {
-        _watch->whenPainted([this, then] { (this->*then)(); });
-        _watch->arm(true);
-        _begin();
-        findInWindows<QAbstractButton>(button)->click();
+        QTimer::singleShot(pauseMs, this, [this, button, then] {
+            _watch->whenPainted([this, then] { (this->*then)(); });
+            _watch->arm(true);
+            _begin();
+            findInWindows<QAbstractButton>(button)->click();
+        });
     }
     void _listed()
     {
@@ -139,10 +145,13 @@ void installPlayer()
 
 int main(int argc, char **argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "--game") != 0 && std::strcmp(argv[1], "--raw") != 0)) {
-        std::fputs("usage: first_paint_bench --game FOLDER | --raw FOLDER\n", stderr);
+    const bool pauseGiven = argc == 5 && std::strcmp(argv[3], "--pause") == 0;
+    if ((argc != 3 && !pauseGiven) || (std::strcmp(argv[1], "--game") != 0 && std::strcmp(argv[1], "--raw") != 0)) {
+        std::fputs("usage: first_paint_bench --game FOLDER [--pause MS] | --raw FOLDER\n", stderr);
         return 2;
     }
+    if (pauseGiven)
+        pauseMs = std::atoi(argv[4]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
     if (std::strcmp(argv[1], "--raw") == 0) {
         const QByteArray file = QFile::encodeName(benchsupport::bankFileIn(folder));
