@@ -90,8 +90,8 @@ public:
     std::size_t size() const { return _free.load(std::memory_order_relaxed); }
 
 private:
-    // 384 MiB: two lists of a million long questions.
-    static constexpr std::size_t maxPooled = 192;
+    // 2 GiB: a list of some sixteen million questions.
+    static constexpr std::size_t maxPooled = 1024;
     std::size_t spare() const
     {
         const std::size_t wanted = _resultSeen.load(std::memory_order_relaxed)
