@@ -52,4 +52,13 @@ QThreadPool *makeSerialQueue()
     return queue;
 }
 
+QThreadPool *makeIdleQueue()
+{
+    auto *queue = new QThreadPool;
+    queue->setMaxThreadCount(1);
+    queue->setThreadPriority(QThread::IdlePriority);
+    joinAtExit(queue);
+    return queue;
+}
+
 } // namespace platform

@@ -94,5 +94,7 @@ QThreadPool *fileWorkPool();
 
 // A pool of exactly one thread that lives as long as the process: its jobs run one at a time, in order.
 QThreadPool *makeSerialQueue();
+// A pool of one thread at the lowest priority, for work that may wait while the game's own threads have any.
+QThreadPool *makeIdleQueue();
 
 } // namespace platform

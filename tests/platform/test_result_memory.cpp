@@ -53,8 +53,9 @@ private Q_SLOTS:
             bankfixture::RawDb raw(path);
             raw.exec(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, text TEXT)"));
             raw.exec(QStringLiteral("CREATE TABLE other (text TEXT)"));
-            raw.exec(QStringLiteral("WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 40000) "
-                                    "INSERT INTO t SELECT i, printf('%.*c', 200, 'a') FROM seq"));
+            raw.exec(
+                QStringLiteral("WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 40000) "
+                               "INSERT INTO t SELECT i, printf('%.*c', 200, 'a') FROM seq"));
             raw.exec(QStringLiteral("INSERT INTO other SELECT text FROM t"));
         }
         const auto guess = std::size_t(QFileInfo(path).size()) / detail::largestChunkBytes;

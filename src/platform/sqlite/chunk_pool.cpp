@@ -1,8 +1,9 @@
 #include "platform/sqlite/chunk_pool_p.h"
 
+#include "platform/background.h"
 #include "platform/sqlite/result_data_p.h"
 
-#include <QThread>
+#include <QCoreApplication>
 #include <QThreadPool>
 #include <QtGlobal>
 
@@ -156,13 +157,17 @@ void releaseLargestChunk(void *chunk)
 
 } // namespace
 
+namespace {
+// Set when the application goes: the pools join their threads then, and the spare is not wanted any more.
+std::atomic<bool> stopFilling = false;
+} // namespace
+
 // One thread at the lowest priority, which runs only when the game's own threads leave the processor idle.
 QThreadPool *spareFiller()
 {
     static QThreadPool *queue = [] {
-        auto *threads = new QThreadPool; // never destroyed, like the pool it fills
-        threads->setMaxThreadCount(1);
-        threads->setThreadPriority(QThread::IdlePriority);
+        QThreadPool *threads = platform::makeIdleQueue();
+        qAddPostRoutine([] { stopFilling = true; }); // runs before the join, which was added first
         return threads;
     }();
     return queue;
@@ -172,7 +177,7 @@ namespace {
 
 void fillSpare()
 {
-    while (pool().wantsFresh()) {
+    while (!stopFilling && pool().wantsFresh()) {
         auto *chunk = static_cast<char *>(freshLargestChunk());
         if (chunk) {
             for (std::size_t page = 0; page < largestChunkBytes; page += 4096)
