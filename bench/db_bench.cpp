@@ -19,8 +19,10 @@
 // game's two threads and the raw loops then share one core alike.
 
 #include "db_helper.h"
+#include "platform/sqlite/chunk_pool_p.h"
 #include "support/generated_bank.h"
 #include "support/test_support.h"
+#include "support/worker_hold.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -295,12 +298,15 @@ int main(int argc, char **argv)
 
     // Memory: the first list, then a second one loaded while the first is still held, as when a new result
     // replaces the shown one. Before it, a search that finds nothing opens the game's connection and fills
-    // its page cache, which belongs to the connection, not to any list.
-    testsupport::awaitTask(DbHelper::searchQuestions(QStringLiteral("zq")));
-    dropDeferred();
+    // its page cache, which belongs to the connection, not to any list. The memory that the open has the
+    // game touch ahead for the lists to come is theirs: it is touched only once the count has begun.
     {
+        std::optional<testsupport::PoolHold> filler(platform::sqlite::detail::spareFiller());
+        testsupport::awaitTask(DbHelper::searchQuestions(QStringLiteral("zq")));
+        dropDeferred();
         const std::size_t residentBefore = residentBytes();
         const bool peakKnown = resetPeakResident() && residentBefore > 0;
+        filler.reset();
         QuestionList shown = testsupport::awaitTask(DbHelper::getQuestions());
         dropDeferred();
         const std::size_t residentOne = residentBytes();

@@ -1,6 +1,6 @@
 // The memory of long lists: the pool keeps, touched ahead, as many spare chunks as the longest list took, so
 // that the next list of that length (a reload while the first is still on screen) needs no fresh memory, and
-// never keeps more. A program of its own: the pool lives as long as the process.
+// never holds more than two lists' memory in all. A program of its own: the pool lives as long as the process.
 
 #include "platform/sqlite/chunk_pool_p.h"
 #include "platform/sqlite/connection_registry.h"
@@ -74,24 +74,33 @@ private Q_SLOTS:
         QVERIFY(spare > 0);
         QVERIFY(spare < guess);
 
-        // The same list again while the first is still held takes the whole spare, touched ahead, and no
-        // fresh chunk; once the filler may run, the spare is whole again.
+        // The same list again while the first is still held takes the whole spare, touched ahead. With two
+        // lists held, as while a reload replaces the list on screen, nothing more is touched; the old list's
+        // memory becomes the spare when it goes, and never more than one list's.
         std::optional<ResultSet> next;
         {
             testsupport::PoolHold filler(detail::spareFiller());
             next = awaitTask(db->select(QStringLiteral("SELECT * FROM t")));
             QCOMPARE(detail::spareChunks(), std::size_t(0));
         }
-        QCOMPARE(settledSpare(), spare);
+        QCOMPARE(settledSpare(), std::size_t(0));
         QCOMPARE(next->size(), 40000);
         QCOMPARE(next->at(39999).text(u"text"), std::optional<QString>(QString(200, u'a')));
-
-        // Both lists gone: their chunks stay spare only up to what one list takes.
         shown.reset();
+        QCOMPARE(settledSpare(), spare);
         next.reset();
         QCOMPARE(settledSpare(), spare);
 
-        // A shorter list changes nothing; a longer one raises the spare to its own length.
+        // With one list held, the spare it took is touched again.
+        {
+            testsupport::PoolHold filler(detail::spareFiller());
+            shown = awaitTask(db->select(QStringLiteral("SELECT * FROM t")));
+            QCOMPARE(detail::spareChunks(), std::size_t(0));
+        }
+        QCOMPARE(settledSpare(), spare);
+
+        // A shorter list leaves the spare's length as it is; a longer one raises it.
+        shown.reset();
         ResultSet part = awaitTask(db->select(QStringLiteral("SELECT * FROM t WHERE k <= 10000")));
         QCOMPARE(settledSpare(), spare);
         ResultSet longer = awaitTask(db->select(QStringLiteral("SELECT text FROM t UNION ALL SELECT text FROM other")));

@@ -75,14 +75,21 @@ public:
         }
         return beyond;
     }
-    // The filler alone asks whether it is to touch one more chunk; it then hands it over with fresh().
+    // The filler alone asks whether it is to touch one more chunk; it then hands it over with fresh(). The
+    // spare and the lists held never take more than two lists' memory, what a reload holds while the list
+    // on screen stays: a spare touched while the old list is still held would be given back when it goes.
     bool wantsFresh()
     {
-        if (_free.load(std::memory_order_relaxed) + _filling >= spare())
+        const std::size_t free = _free.load(std::memory_order_relaxed) + _filling;
+        const std::size_t wanted = spare();
+        if (free >= wanted || _held.load(std::memory_order_relaxed) + free >= 2 * wanted)
             return false;
         ++_filling;
         return true;
     }
+    // Counts the chunks that results hold.
+    void taken() { _held.fetch_add(1, std::memory_order_relaxed); }
+    void dropped() { _held.fetch_sub(1, std::memory_order_relaxed); }
     bool fresh(void *chunk)
     {
         --_filling;
@@ -106,6 +113,7 @@ private:
     std::atomic<std::size_t> _expected = 0;
     std::atomic<std::size_t> _longestResult = 0;
     std::atomic<bool> _resultSeen = false;
+    std::atomic<std::size_t> _held = 0;
     std::size_t _filling = 0; // the filler's own
 };
 
@@ -201,12 +209,14 @@ void topUpSpare()
 void *allocateChunk(std::size_t bytes)
 {
     if (bytes == largestChunkBytes) {
+        void *chunk = pool().take();
+        if (!chunk)
+            chunk = freshLargestChunk();
+        if (!chunk)
+            throw std::bad_alloc();
         ++largestChunksTaken;
-        if (void *chunk = pool().take())
-            return chunk;
-        if (void *chunk = freshLargestChunk())
-            return chunk;
-        throw std::bad_alloc();
+        pool().taken();
+        return chunk;
     }
     if (void *chunk = std::malloc(bytes ? bytes : 1))
         return chunk;
@@ -221,6 +231,7 @@ void freeChunk(void *chunk, std::size_t bytes) noexcept
         std::free(chunk);
         return;
     }
+    pool().dropped();
     if (!pool().give(chunk))
         releaseLargestChunk(chunk);
 }
