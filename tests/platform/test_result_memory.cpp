@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 #include "support/worker_hold.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,14 @@ using namespace platform::sqlite;
 using testsupport::awaitTask;
 
 namespace {
+
+// Drops a result. A copy of it lives on in the finished future's watcher until the event loop deletes that,
+// which the test does here, so that its memory is not given back in the middle of the next statement.
+void drop(std::optional<ResultSet> &result)
+{
+    result.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 std::size_t settledSpare()
 {
@@ -86,9 +95,9 @@ private Q_SLOTS:
         QCOMPARE(settledSpare(), std::size_t(0));
         QCOMPARE(next->size(), 40000);
         QCOMPARE(next->at(39999).text(u"text"), std::optional<QString>(QString(200, u'a')));
-        shown.reset();
+        drop(shown);
         QCOMPARE(settledSpare(), spare);
-        next.reset();
+        drop(next);
         QCOMPARE(settledSpare(), spare);
 
         // With one list held, the spare it took is touched again.
@@ -100,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(settledSpare(), spare);
 
         // A shorter list leaves the spare's length as it is; a longer one raises it.
-        shown.reset();
+        drop(shown);
         ResultSet part = awaitTask(db->select(QStringLiteral("SELECT * FROM t WHERE k <= 10000")));
         QCOMPARE(settledSpare(), spare);
         ResultSet longer = awaitTask(db->select(QStringLiteral("SELECT text FROM t UNION ALL SELECT text FROM other")));

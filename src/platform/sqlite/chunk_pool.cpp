@@ -33,41 +33,38 @@ public:
     void *take()
     {
         for (std::atomic<void *> &slot : _slots) {
-            if (slot.load(std::memory_order_relaxed)) {
-                if (void *chunk = slot.exchange(nullptr, std::memory_order_acquire)) {
-                    _free.fetch_sub(1, std::memory_order_relaxed);
-                    return chunk;
-                }
+            if (slot.load() == nullptr)
+                continue;
+            if (void *chunk = slot.exchange(nullptr)) {
+                --_free;
+                return chunk;
             }
         }
         return nullptr;
     }
     bool give(void *chunk)
     {
-        if (_free.load(std::memory_order_relaxed) >= spare())
-            return false;
-        for (std::atomic<void *> &slot : _slots) {
-            void *empty = nullptr;
-            if (slot.compare_exchange_strong(empty, chunk, std::memory_order_release, std::memory_order_relaxed)) {
-                _free.fetch_add(1, std::memory_order_relaxed);
-                return true;
+        // The count goes up before the chunk is placed and down after it is taken: it is never below what
+        // the slots hold.
+        if (_free++ < spare()) {
+            for (std::atomic<void *> &slot : _slots) {
+                void *empty = nullptr;
+                if (slot.compare_exchange_strong(empty, chunk))
+                    return true;
             }
         }
+        --_free;
         return false;
     }
     // The worker alone sets what the spare is to be.
-    void expect(std::size_t chunks)
-    {
-        _expected.store(std::max(_expected.load(std::memory_order_relaxed), chunks), std::memory_order_relaxed);
-    }
+    void expect(std::size_t chunks) { _expected = std::max(_expected.load(), chunks); }
     // Gives the chunks beyond the new spare, for the caller to release.
     std::vector<void *> resultTook(std::size_t chunks)
     {
-        _longestResult.store(std::max(_longestResult.load(std::memory_order_relaxed), chunks),
-                             std::memory_order_relaxed);
-        _resultSeen.store(true, std::memory_order_relaxed);
+        _longestResult = std::max(_longestResult.load(), chunks);
+        _resultSeen = true;
         std::vector<void *> beyond;
-        while (_free.load(std::memory_order_relaxed) > spare()) {
+        while (_free > spare()) {
             void *chunk = take();
             if (!chunk)
                 break;
@@ -80,33 +77,27 @@ public:
     // on screen stays: a spare touched while the old list is still held would be given back when it goes.
     bool wantsFresh()
     {
-        const std::size_t free = _free.load(std::memory_order_relaxed) + _filling;
+        const std::size_t free = _free + _filling;
         const std::size_t wanted = spare();
-        if (free >= wanted || _held.load(std::memory_order_relaxed) + free >= 2 * wanted)
+        if (free >= wanted || _held + free >= 2 * wanted)
             return false;
         ++_filling;
         return true;
     }
-    // Counts the chunks that results hold.
-    void taken() { _held.fetch_add(1, std::memory_order_relaxed); }
-    void dropped() { _held.fetch_sub(1, std::memory_order_relaxed); }
     bool fresh(void *chunk)
     {
         --_filling;
         return chunk && give(chunk);
     }
-    std::size_t size() const { return _free.load(std::memory_order_relaxed); }
+    // Counts the chunks that results hold.
+    void taken() { ++_held; }
+    void dropped() { --_held; }
+    std::size_t size() const { return _free; }
 
 private:
     // 2 GiB: a list of some sixteen million questions.
     static constexpr std::size_t maxPooled = 1024;
-    std::size_t spare() const
-    {
-        const std::size_t wanted = _resultSeen.load(std::memory_order_relaxed)
-                                       ? _longestResult.load(std::memory_order_relaxed)
-                                       : _expected.load(std::memory_order_relaxed);
-        return std::min(maxPooled, wanted);
-    }
+    std::size_t spare() const { return std::min(maxPooled, _resultSeen ? _longestResult.load() : _expected.load()); }
 
     std::array<std::atomic<void *>, maxPooled> _slots{};
     std::atomic<std::size_t> _free = 0;
