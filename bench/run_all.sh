@@ -118,7 +118,7 @@ verdict() { awk -v v="$1" -v g="$2" 'BEGIN { printf "%6.2f   goal <= %.2f   %s\n
 echo
 echo "=== Summary (ratios: game over the raw C API on a plainly opened connection) ==="
 printf "%-46s" "start to first frame, over a bare Qt window"
-verdict "${figures[startup_ratio]:-0}" 1.10
+verdict "${figures[startup_ratio]:-0}" 1.05
 for rows in 50000 1000000; do
     printf "%-46s" "getQuestions, $rows rows"
     verdict "${figures[$rows.getQuestions_ratio]}" 1.20

@@ -1,7 +1,7 @@
 // startup_bench: from process launch to the first frame of the game's window, against a bare Qt Widgets
 // window. The two programs (startup_game, startup_bare, built beside this one) are launched in turns, each
 // with a fresh application-support directory; the ratio is the median of the ratios of one round. Goal: at
-// most 1.10.
+// most 1.05.
 //
 //   build/release/bench/ui/startup_bench [--rounds N] [--summary]
 // Without a display the programs run on the offscreen platform.
@@ -77,8 +77,8 @@ int main(int argc, char *argv[])
     }
     const double ratio = median(ratios);
     std::printf("Start to first frame (median of %d): game %.1f ms, bare Qt Widgets window %.1f ms, ratio %.2f (goal "
-                "1.10%s)\n",
-                rounds, median(gameMs), median(bareMs), ratio, ratio <= 1.1 ? "" : " MISSED");
+                "1.05%s)\n",
+                rounds, median(gameMs), median(bareMs), ratio, ratio <= 1.05 ? "" : " MISSED");
     if (summary)
         std::printf("RESULT startup_ratio %.6f\n", ratio);
     return 0;
