@@ -13,6 +13,7 @@
 #include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
 #include "product_info.h"
+#include "ui/drawing_ahead.h"
 #include "ui/first_frame.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
@@ -69,6 +70,7 @@ QCoro::Task<MyApp *> startApplication()
         app->restoreGeometry(*geometry);
     new WindowGeometryKeeper(app);
     ui::giveIconAfterFirstFrame(app);
+    ui::prepareDrawingAfterFirstFrame(app);
     // While the player looks at the home screen, the bank is opened for the first listing.
     ui::afterFirstFrame(app, [] { platform::startDetached(DbHelper::openAhead()); });
     app->show();

@@ -12,6 +12,7 @@
 #include <QIconEngine>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
@@ -60,11 +61,25 @@ QByteArray readResource(const QString &path)
 
 QIcon tintedIcon(IconKind kind, const QColor &colour, int logicalSize)
 {
-    QByteArray svg = readResource(resourceFor(kind));
-    svg.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
+    // Every screen's buttons ask for the same few icons again: each is drawn from its SVG once per colour and
+    // size, and kept in Qt's pixmap cache.
+    const QString name = colour.name(QColor::HexRgb);
+    QByteArray svg;
     QIcon icon;
-    for (qreal ratio : {1.0, 2.0})
-        icon.addPixmap(render(svg, logicalSize, ratio));
+    for (qreal ratio : {1.0, 2.0}) {
+        const QString key =
+            QStringLiteral("brainvale-icon-%1-%2-%3-%4").arg(int(kind)).arg(name).arg(logicalSize).arg(ratio);
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            if (svg.isEmpty()) {
+                svg = readResource(resourceFor(kind));
+                svg.replace("currentColor", name.toLatin1());
+            }
+            pixmap = render(svg, logicalSize, ratio);
+            QPixmapCache::insert(key, pixmap);
+        }
+        icon.addPixmap(pixmap);
+    }
     return icon;
 }
 

@@ -90,9 +90,9 @@ private Q_SLOTS:
         QPointer<ui::Screen> gone(question);
         _stack->close(gone);
         QTRY_VERIFY(gone.isNull());
-        // A late close of the same screen must not take the quiz screen with it.
+        // A late close of the same screen must not take the quiz screen with it. (A pointer to the screen
+        // itself cannot be asked for any more: a QPointer made from it would read the freed object.)
         _stack->close(gone);
-        _stack->close(QPointer<ui::Screen>(question));
         QCOMPARE(_stack->screens(), (QList<ui::Screen *>{home, quiz}));
         QCOMPARE(_stack->top(), quiz);
     }

@@ -1,8 +1,10 @@
 #include "support/test_main.h"
+#include "ui/icons.h"
 #include "ui/outlined_field.h"
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
@@ -10,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 class TestTheme : public QObject
 {
@@ -160,6 +163,30 @@ private Q_SLOTS:
         QCOMPARE(shown.color(QPalette::WindowText), QColor(Qt::black));
         QCOMPARE(shown.color(QPalette::Base), QColor(Qt::white));
         QCOMPARE(shown.color(QPalette::Highlight), QColor(0x30, 0x8c, 0xc6));
+    }
+
+    // Icons are drawn once per colour and size and kept: the light icon, the dark one and the light one again
+    // each come in their own theme's button-text colour and at the size asked for.
+    void lineIconsKeepTheColourAndSizeTheyWereAskedFor()
+    {
+        const QColor light = ui::theme::lightPalette().color(QPalette::Active, QPalette::ButtonText);
+        const QColor dark = ui::theme::darkPalette().color(QPalette::Active, QPalette::ButtonText);
+        QVERIFY(light != dark);
+        for (const auto &[tint, side] :
+             {std::pair{light, 24}, std::pair{dark, 24}, std::pair{light, 24}, std::pair{dark, 32}}) {
+            const QImage image = ui::tintedIcon(ui::IconKind::Back, tint, side)
+                                     .pixmap(QSize(side, side), 1.0)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(image.size(), QSize(side, side));
+            QRgb strongest = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > qAlpha(strongest))
+                        strongest = image.pixel(x, y);
+            QCOMPARE(qAlpha(strongest), 255);
+            QCOMPARE(QColor(strongest).name(), tint.name());
+        }
     }
 };
 
