@@ -14,10 +14,9 @@ void prepareDrawingAfterFirstFrame(QWidget *window)
 {
     afterFirstFrame(window, [window] {
         using theme::TextStyle;
-        for (TextStyle style :
-             {TextStyle::TitleBar, TextStyle::DialogHeading, TextStyle::ModeButton, TextStyle::Button,
-              TextStyle::ScoreLine, TextStyle::TurnLine, TextStyle::Question, TextStyle::Verdict,
-              TextStyle::FieldLabel, TextStyle::SwitchTitle}) {
+        for (TextStyle style : {TextStyle::TitleBar, TextStyle::DialogHeading, TextStyle::ModeButton, TextStyle::Button,
+                                TextStyle::ScoreLine, TextStyle::TurnLine, TextStyle::Question, TextStyle::Verdict,
+                                TextStyle::FieldLabel, TextStyle::SwitchTitle}) {
             // A width, not only a height: the font of the script its letters are in is loaded too.
             QFontMetricsF(theme::font(style, window->font())).horizontalAdvance(QStringLiteral("Score: 0"));
         }
