@@ -50,7 +50,6 @@ void QuestionListModel::setQuestions(const QuestionList &questions, const play::
     beginResetModel();
     _questions = questions; // shares the result: no row is copied or read here
     _shown = shown;
-    _rowCount = shown.count();
     endResetModel();
 }
 
@@ -58,14 +57,7 @@ int QuestionListModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return _rowCount;
-}
-
-QModelIndex QuestionListModel::index(int row, int column, const QModelIndex &parent) const
-{
-    if (row < 0 || column != 0 || parent.isValid() || row >= _rowCount)
-        return {};
-    return createIndex(row, column);
+    return _shown.count();
 }
 
 std::optional<QString> QuestionListModel::readableText(const QuestionRow &row, QStringView column)

@@ -31,9 +31,6 @@ public:
     void setQuestions(const QuestionList &questions, const play::ShownRows &shown);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    // The view asks for the index of every row each time it lays a new list out: this one checks its bounds
-    // without the base class's two virtual calls for the counts.
-    QModelIndex index(int row, int column = 0, const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
@@ -46,7 +43,6 @@ public:
 private:
     QuestionList _questions;
     play::ShownRows _shown;
-    int _rowCount = 0; // _shown.count(), asked for every row at each layout
 };
 
 // Draws a row on one line: its grey band, the selection (quieter while the list has no focus), a focus ring
