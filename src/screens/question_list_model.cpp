@@ -214,6 +214,9 @@ void QuestionListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!index.isValid() || index.row() >= _rowCount())
         return;
+    // A new list's scroll range is set by the layout that the view runs after its next events; a row chosen
+    // before that (the row the focus returns to after a reload) is scrolled to in the new range.
+    executeDelayedItemsLayout();
     const qint64 top = qint64(index.row()) * _rowHeight;
     const qint64 shown = viewport()->height();
     const qint64 offset = verticalOffset();

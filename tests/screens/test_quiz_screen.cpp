@@ -426,6 +426,25 @@ private Q_SLOTS:
     // A long list places each row by its number: a far row scrolled to sits in sight and is found where it
     // is drawn, the end of the scroll range shows the last row whole, and the keys move a row, a page, or to
     // either end, passing over a row that cannot be chosen.
+    // The row the focus returns to after a reload is chosen as the new list arrives, before the view has laid
+    // it out: it is still scrolled into sight, in the new list's range.
+    void aRowChosenAsTheListArrivesIsScrolledIntoSight()
+    {
+        QList<BankRow> rows;
+        for (int id = 1; id <= 300; ++id)
+            rows.append({id, QStringLiteral("Question number %1?").arg(id), QStringLiteral("answer")});
+        StackWindow window;
+        window.writeBank(rows, untypedTable);
+        auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
+        QListView *list = questionList(quiz);
+        QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, [list] {
+            if (list->model()->rowCount() > 250)
+                list->scrollTo(list->model()->index(250, 0));
+        });
+        QTRY_COMPARE(list->model()->rowCount(), 300);
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(250, 0))));
+    }
+
     void aLongListFindsEveryRowWhereItIsDrawn()
     {
         QList<BankRow> rows;
