@@ -34,4 +34,7 @@ set_source_files_properties(${brainvale_seed_db} PROPERTIES GENERATED TRUE QT_RE
 # For a static library, Qt links the resource's object file into every program that uses brainvale_data,
 # so the asset is registered without a Q_INIT_RESOURCE call.
 # Stored uncompressed, so that the first open of a run reads the seed's edition from its first bytes alone.
+# The game knows the edition it ships without reading the seed: a working copy of that edition is opened as it
+# stands, and the seed is read only for a copy that needs it.
+target_compile_definitions(brainvale_data PRIVATE BRAINVALE_BANK_EDITION=${brainvale_bank_version})
 qt_add_resources(brainvale_data brainvale_seed PREFIX "/" FILES ${brainvale_seed_db} OPTIONS -no-compress)

@@ -4,6 +4,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
+
 namespace platform::assets {
 
 // Reads the whole read-only asset with this key (for example "assets/triviaqa3.db") off the UI thread.
@@ -13,7 +15,15 @@ QCoro::Task<QByteArray> load(QString key);
 // The same, but only the asset's first bytes, at most size of them.
 QCoro::Task<QByteArray> loadStart(QString key, qint64 size);
 
+// The same reads as a blocking job, for a step that runs on a background thread anyway: the job reads the
+// asset's first size bytes, or the whole of it for a size below 0. Made on the UI thread; run off it.
+using AssetReader = std::function<QByteArray(qint64 size)>;
+AssetReader readerFor(const QString &key);
+
 // Where keys are looked up: ":/" (the embedded resources) unless a test points it at a folder.
 void setRoot(const QString &root);
+
+// Tests only: how many reads of an asset have started in this process.
+int readsForTesting();
 
 } // namespace platform::assets

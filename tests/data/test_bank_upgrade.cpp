@@ -87,15 +87,19 @@ void writeBank(const QString &path, const QList<Line> &lines, const Mark &mark, 
         db.exec(extraSql);
 }
 
-// A seed as the shipped build makes it: the bank, and the rows earlier editions shipped that it changed or
-// gave up.
-void writeSeed(const QString &path, const QList<Line> &lines, const Mark &mark, const QList<Line> &earlier)
+// A seed as the shipped build makes it: the bank, the rows earlier editions shipped that it changed or gave
+// up, and the ids the first edition shipped (the older edition's, unless given).
+void writeSeed(const QString &path, const QList<Line> &lines, const Mark &mark, const QList<Line> &earlier,
+               std::optional<QList<qint64>> shippedByTheFirstEdition = std::nullopt)
 {
     writeBank(path, lines, mark);
     bankfixture::RawDb db(path);
     db.exec(QStringLiteral("CREATE TABLE earlier_rows (id INTEGER NOT NULL, question TEXT NOT NULL, answer TEXT NOT "
                            "NULL, category TEXT)"));
     insertLines(db, QStringLiteral("earlier_rows"), earlier, Completed::Left);
+    db.exec(QStringLiteral("CREATE TABLE first_shipped (id INTEGER PRIMARY KEY, edition INTEGER NOT NULL)"));
+    for (qint64 id : shippedByTheFirstEdition.value_or(QList<qint64>{1, 2, 3, 4, 7}))
+        db.exec(QStringLiteral("INSERT INTO first_shipped VALUES (%1, 1)").arg(id));
 }
 
 // Everything a player could lose: every row in id order, and the mark.
@@ -311,15 +315,34 @@ private Q_SLOTS:
         QCOMPARE(contentOf(keptCopy(2)), before);
     }
 
-    void aCopyKeptByAnEarlierAttemptStays()
+    // An attempt that failed left its copy, and the old edition was played on since: the copy kept is the bank
+    // as it stood just before the upgrade that succeeded, with that answer.
+    void theCopyKeptIsTheBankJustBeforeTheUpgradeThatSucceeded()
     {
         writeBank(workingCopy(), olderEdition, {shipped, 1});
         writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
         bankfixture::writeFile(keptCopy(2), "the copy from the first attempt");
+        bankfixture::RawDb(workingCopy()).exec(QStringLiteral("UPDATE questions SET completed = 1 WHERE id = 3"));
+        const QStringList before = contentOf(workingCopy());
 
-        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 5, 7, 9001}));
-        QCOMPARE(contentOf(workingCopy()), upgradedContent);
-        QCOMPARE(bankfixture::readFile(keptCopy(2)), QByteArray("the copy from the first attempt"));
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{4, 5, 7, 9001}));
+        QCOMPARE(contentOf(keptCopy(2)), before);
+    }
+
+    // A question the player's copy no longer holds, under an id its own edition shipped, stays out: only ids
+    // that edition never shipped come in. An id a later edition brought in reaches a copy of an earlier one.
+    void aShippedRowMissingFromTheCopyStaysMissing()
+    {
+        QList<Line> copy = olderEdition;
+        copy.removeIf([](const Line &line) { return line.id == 3 || line.id == 7; });
+        writeBank(workingCopy(), copy, {shipped, 1});
+        QList<Line> seed = newerEdition;
+        seed.append({8, QStringLiteral("Which edition brought this in?"), QStringLiteral("Two")});
+        writeSeed(seedPath(), seed, {shipped, 3}, olderShipped);
+        bankfixture::RawDb(seedPath()).exec(QStringLiteral("INSERT INTO first_shipped VALUES (8, 2)"));
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{4, 5, 8, 9001}));
+        QCOMPARE(contentOf(workingCopy()).last(), markOf({shipped, 3}));
     }
 
     // Nothing is written to the bank until its copy stands; the next run tries again.
@@ -537,9 +560,18 @@ private Q_SLOTS:
         QFETCH(bool, largestIdRead);
         QFETCH(bool, rowsSummed);
         QFETCH(bool, seedAttached);
-        writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
+        // The edition this build ships, as its own seed names it: the game knows it without reading the seed.
+        platform::assets::setRoot(QStringLiteral(":/"));
+        const int shippedEdition =
+            platform::sqlite::editionInHeader(
+                awaitTask(platform::assets::loadStart(QStringLiteral("assets/triviaqa3.db"), 100)))
+                .version;
+        platform::assets::setRoot(_assets->path());
+        writeSeed(seedPath(), newerEdition, {shipped, shippedEdition}, olderShipped);
+        const int readsBefore = platform::assets::readsForTesting();
         if (found == Found::ShippedEdition || found == Found::OlderEdition) {
-            writeBank(workingCopy(), olderEdition, {shipped, found == Found::ShippedEdition ? 2 : 1});
+            writeBank(workingCopy(), olderEdition,
+                      {shipped, found == Found::ShippedEdition ? shippedEdition : shippedEdition - 1});
         } else if (found == Found::PlayersOwnBank) {
             QList<bankfixture::BankRow> rows;
             for (qint64 id = 1; id <= 3000; ++id)
@@ -555,6 +587,7 @@ private Q_SLOTS:
         QCOMPARE(statements.contains(QStringLiteral("max(id)")), largestIdRead);
         QCOMPARE(statements.contains(QStringLiteral("count(*)")), rowsSummed);
         QCOMPARE(statements.contains(QStringLiteral("ATTACH")), seedAttached);
+        QCOMPARE(platform::assets::readsForTesting() - readsBefore, seedAttached ? 1 : 0);
     }
 
     // What a player's copy of every earlier edition becomes under the shipped seed: a few questions done, a

@@ -164,9 +164,11 @@ private Q_SLOTS:
                                bankfixture::nullableQuestionTable);
         const QByteArray before = bankfixture::readFile(workingCopy());
         const QDateTime modified = QFileInfo(workingCopy()).lastModified();
+        const int reads = platform::assets::readsForTesting();
 
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{10});
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{10});
+        QCOMPARE(platform::assets::readsForTesting(), reads);
         QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
         QCOMPARE(bankfixture::readFile(workingCopy()), before);
         QCOMPARE(QFileInfo(workingCopy()).lastModified(), modified);
@@ -208,42 +210,73 @@ private Q_SLOTS:
     // Without the seed the listing fails, and no empty file is left to stand in for the bank.
     void seedMissingSaysSoAndTheListingFails()
     {
-        const auto error = failureOf<platform::PlatformError>(DbHelper::getQuestions());
+        const auto error = failureOf<DatabaseError>(DbHelper::getQuestions());
         QVERIFY(error);
-        QVERIFY2(error->text().startsWith(QStringLiteral("No question bank is in place: The asset")),
-                 qPrintable(error->text()));
+        QVERIFY2(error->message().startsWith(QStringLiteral("No question bank is in place at")),
+                 qPrintable(error->message()));
+        QVERIFY2(error->message().contains(QStringLiteral("The asset \"assets/triviaqa3.db\"")),
+                 qPrintable(error->message()));
         QCOMPARE(_console->lines().size(), 1);
         QVERIFY2(_console->lines().at(0).startsWith(
                      QStringLiteral("Error copying database: The asset \"assets/triviaqa3.db\"")),
                  qPrintable(_console->lines().at(0)));
         QVERIFY(!QFileInfo::exists(workingCopy()));
         // A search or a shuffle before any copy has worked opens nothing either.
-        QVERIFY(failureOf<platform::PlatformError>(DbHelper::searchQuestions(QStringLiteral("x"))));
+        QVERIFY(failureOf<DatabaseError>(DbHelper::searchQuestions(QStringLiteral("x"))));
         QVERIFY(!QFileInfo::exists(workingCopy()));
     }
 
-    // Opened ahead, the bank takes the operations at once: they do not wait for the file queue (held here)
-    // to find the data folder and look at the file again.
-    void aBankOpenedAheadNeedsNoFileWork()
+    // Opened ahead while the home screen shows, a working copy that stands takes the operations at once, and no
+    // asset is read.
+    void anOpenAheadOpensTheWorkingCopyThatStands()
     {
         useSeed(searchBank());
+        bankfixture::writeFile(workingCopy(), bankfixture::readFile(seedPath()));
+        const int reads = platform::assets::readsForTesting();
         awaitTask(DbHelper::openAhead());
-        QCOMPARE(bankfixture::readFile(workingCopy()), bankfixture::readFile(seedPath()));
+        QVERIFY(platform::sqlite::isOpen(workingCopy()));
         testsupport::PoolHold fileWork(platform::fileWorkPool());
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 2, 3, 4, 5, 6, 8, 9}));
         QCOMPARE(awaitTask(DbHelper::getRandomizedQuestions()).size(), 8);
         QCOMPARE(idsOf(awaitTask(DbHelper::searchQuestions(QStringLiteral("capital")))), QList<qint64>{1});
         awaitTask(DbHelper::markAsCompleted(1));
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{2, 3, 4, 5, 6, 8, 9}));
+        QCOMPARE(platform::assets::readsForTesting(), reads);
         QVERIFY(_console->lines().isEmpty());
     }
 
-    // The bank of one data folder is never taken for the next one's: once the folder is looked up elsewhere,
-    // an operation finds the folder and its file again.
-    void aBankOpenedAheadStaysWithItsDataFolder()
+    // The open ahead never creates, copies or upgrades a bank: on a fresh data folder, or one whose copy is of
+    // an older edition, it leaves everything to the first listing.
+    void anOpenAheadMakesNoWorkingCopy_data()
+    {
+        QTest::addColumn<bool>("olderEdition");
+        QTest::newRow("a fresh data folder") << false;
+        QTest::newRow("a copy of an older edition") << true;
+    }
+    void anOpenAheadMakesNoWorkingCopy()
+    {
+        QFETCH(bool, olderEdition);
+        useSeed(searchBank());
+        if (olderEdition) {
+            bankfixture::writeBank(workingCopy(), {{1, QStringLiteral("Old?"), QStringLiteral("Yes")}},
+                                   bankfixture::standardTable);
+            bankfixture::RawDb(workingCopy()).exec(QStringLiteral("PRAGMA application_id = 1114789484"));
+        }
+        const QStringList before = filesBesideTheWorkingCopy();
+        const QByteArray content = bankfixture::readFile(workingCopy());
+
+        awaitTask(DbHelper::openAhead());
+        QVERIFY(!platform::sqlite::isOpen(workingCopy()));
+        QCOMPARE(filesBesideTheWorkingCopy(), before);
+        QCOMPARE(bankfixture::readFile(workingCopy()), content);
+        QVERIFY(_console->lines().isEmpty());
+    }
+
+    // The bank of one data folder is never taken for the next one's: every operation asks for the folder.
+    void everyOperationFindsTheDataFolderAgain()
     {
         useSeed(searchBank());
-        awaitTask(DbHelper::openAhead());
+        awaitTask(DbHelper::getQuestions());
         testsupport::TempAppDir other;
         QVERIFY(QDir().mkpath(other.path()));
         bankfixture::writeBank(other.filePath(QStringLiteral("triviaqa3.db")),
@@ -251,19 +284,24 @@ private Q_SLOTS:
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{42});
     }
 
-    // An open ahead that cannot put the seed in place says nothing: the listing after it tries again and
-    // reports what failed.
-    void anOpenAheadThatFailsLeavesTheReportToTheListing()
+    // A working copy removed while the game runs is copied afresh by the next listing, and what is answered then
+    // is stored in the new copy.
+    void aWorkingCopyRemovedDuringARunIsCopiedAfresh()
     {
-        awaitTask(DbHelper::openAhead());
-        QVERIFY(_console->lines().isEmpty());
-        QVERIFY(!QFileInfo::exists(workingCopy()));
-        QVERIFY(failureOf<platform::PlatformError>(DbHelper::getQuestions()));
-        QCOMPARE(_console->lines().size(), 1);
-        QVERIFY2(_console->lines().at(0).startsWith(QStringLiteral("Error copying database: ")),
-                 qPrintable(_console->lines().at(0)));
         useSeed(searchBank());
-        QCOMPARE(awaitTask(DbHelper::getQuestions()).size(), 8);
+        QVERIFY(failureOf<DatabaseError>(DbHelper::markAsCompleted(1))); // nothing in place yet, nothing made
+        QVERIFY(!QFileInfo::exists(workingCopy()));
+        awaitTask(DbHelper::getQuestions());
+        awaitTask(DbHelper::markAsCompleted(1));
+        QVERIFY(QFile::remove(workingCopy()));
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 2, 3, 4, 5, 6, 8, 9}));
+        QCOMPARE(bankfixture::readFile(workingCopy()), bankfixture::readFile(seedPath()));
+        awaitTask(DbHelper::markAsCompleted(2));
+        QCOMPARE(bankfixture::RawDb(workingCopy())
+                     .column(QStringLiteral("SELECT id FROM questions WHERE completed = 1 "
+                                            "AND id < 7")),
+                 QStringList{QStringLiteral("2")});
     }
 
     // A copy that fails (a full disk at its write, a failing rename) is tried again by the next listing of the
@@ -279,7 +317,7 @@ private Q_SLOTS:
         QFETCH(int, step);
         useSeed({{1, QStringLiteral("One?"), QStringLiteral("1")}, {2, QStringLiteral("Two?"), QStringLiteral("2")}});
         platform::files::failWriteStepForTesting(platform::files::WriteStep(step));
-        QVERIFY(failureOf<platform::PlatformError>(DbHelper::getQuestions()));
+        QVERIFY(failureOf<DatabaseError>(DbHelper::getQuestions()));
         platform::files::failWriteStepForTesting(std::nullopt);
         QVERIFY(platform::StorageHealth::instance().cause(platform::StorageHealth::Problem::QuestionsNotSetUp));
         QCOMPARE(filesBesideTheWorkingCopy(), QStringList());
@@ -370,25 +408,34 @@ private Q_SLOTS:
     void theFourStatementsReachSQLiteAsWritten()
     {
         useSeed(searchBank());
-        awaitTask(DbHelper::openDatabaseFromAssets());
-        platform::sqlite::takeTracedStatementsForTesting(); // what the first open of a run does on its own
+        platform::sqlite::takeTracedStatementsForTesting();
         awaitTask(DbHelper::getQuestions());
         awaitTask(DbHelper::getRandomizedQuestions());
         awaitTask(DbHelper::searchQuestions(QStringLiteral("capital")));
         awaitTask(DbHelper::markAsCompleted(1));
+        // The first open looks at the file on short connections of its own (is it a bank, which edition, is it
+        // the unmarked first edition) and sets how the game's connection syncs; then the four, and nothing else.
         QCOMPARE(platform::sqlite::takeTracedStatementsForTesting(),
-                 (QStringList{QStringLiteral("SELECT * FROM questions WHERE completed = 0"),
+                 (QStringList{QStringLiteral("SELECT 1 FROM pragma_table_list WHERE schema = 'main' AND name = "
+                                             "'questions' COLLATE NOCASE"),
+                              QStringLiteral("-- PRAGMA table_list"), QStringLiteral("PRAGMA main.application_id"),
+                              QStringLiteral("PRAGMA main.user_version"),
+                              QStringLiteral("SELECT 1 WHERE (SELECT max(id) FROM main.questions) = 2100"),
+                              QStringLiteral("PRAGMA synchronous = EXTRA"),
+                              QStringLiteral("SELECT * FROM questions WHERE completed = 0"),
                               QStringLiteral("SELECT * FROM questions WHERE completed = 0 ORDER BY RANDOM()"),
                               QStringLiteral("SELECT * FROM questions WHERE question LIKE ?"),
                               QStringLiteral("UPDATE questions SET completed = ? WHERE id = ?")}));
     }
 
-    void searchBeforeTheFirstListingFindsTheSeed()
+    // Only the listing puts the seed in place: a search that comes first finds no bank and leaves no file.
+    void searchBeforeTheFirstListingCreatesNothing()
     {
         useSeed(searchBank());
-        QCOMPARE(sorted(idsOf(awaitTask(DbHelper::searchQuestions(QStringLiteral("capital"))))), QList<qint64>{1});
-        QCOMPARE(bankfixture::readFile(workingCopy()), bankfixture::readFile(seedPath()));
+        QVERIFY(failureOf<DatabaseError>(DbHelper::searchQuestions(QStringLiteral("capital"))));
+        QVERIFY(!QFileInfo::exists(workingCopy()));
         QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{1, 2, 3, 4, 5, 6, 8, 9}));
+        QCOMPARE(bankfixture::readFile(workingCopy()), bankfixture::readFile(seedPath()));
         QVERIFY(_console->lines().isEmpty());
     }
 

@@ -54,6 +54,24 @@ public:
         sqlite3_finalize(statement);
     }
 
+    void insertFirstShipped(const QList<FirstShipped> &ids)
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(_db, "INSERT INTO first_shipped (id, edition) VALUES (?, ?)", -1, &statement, nullptr) !=
+            SQLITE_OK)
+            fail(QStringLiteral("INSERT"));
+        for (const FirstShipped &id : ids) {
+            sqlite3_bind_int64(statement, 1, id.id);
+            sqlite3_bind_int(statement, 2, id.edition);
+            if (sqlite3_step(statement) != SQLITE_DONE) {
+                sqlite3_finalize(statement);
+                fail(QStringLiteral("INSERT of id %1 into first_shipped").arg(id.id));
+            }
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+
 private:
     [[noreturn]] void fail(const QString &what)
     {
@@ -67,7 +85,7 @@ private:
 } // namespace
 
 void writeBank(const QList<Question> &questions, const QString &outputPath, const BankMark &mark,
-               const std::optional<QList<Question>> &earlierRows)
+               const std::optional<EditionHistory> &history)
 {
     const QFileInfo output(outputPath);
     if (!QDir().mkpath(output.absolutePath()))
@@ -83,12 +101,15 @@ void writeBank(const QList<Question> &questions, const QString &outputPath, cons
         db.execute("BEGIN");
         db.insert(questions,
                   "INSERT INTO questions (id, question, answer, completed, category) VALUES (?, ?, ?, 0, ?)");
-        if (earlierRows) {
+        if (history) {
             // Read by an upgrade only, id by id.
             db.execute("CREATE TABLE earlier_rows (id INTEGER NOT NULL, question TEXT NOT NULL, answer TEXT NOT NULL, "
                        "category TEXT)");
             db.execute("CREATE INDEX earlier_rows_by_id ON earlier_rows (id)");
-            db.insert(*earlierRows, "INSERT INTO earlier_rows (id, question, answer, category) VALUES (?, ?, ?, ?)");
+            db.insert(history->earlierRows,
+                      "INSERT INTO earlier_rows (id, question, answer, category) VALUES (?, ?, ?, ?)");
+            db.execute("CREATE TABLE first_shipped (id INTEGER PRIMARY KEY, edition INTEGER NOT NULL)");
+            db.insertFirstShipped(history->firstShipped);
         }
         db.execute(QStringLiteral("PRAGMA user_version = %1").arg(mark.version).toUtf8().constData());
         db.execute(QStringLiteral("PRAGMA application_id = %1").arg(mark.lineage).toUtf8().constData());

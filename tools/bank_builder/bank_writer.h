@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank_builder/bank_source.h"
+#include "bank_builder/edition_history.h"
 
 #include <QList>
 #include <QString>
@@ -23,10 +24,11 @@ struct BankMark
 // Writes the questions as a fresh SQLite file at outputPath: the table "questions" (id INTEGER PRIMARY KEY,
 // question TEXT NOT NULL, answer TEXT NOT NULL, completed INTEGER NOT NULL DEFAULT 0, category TEXT), every
 // question open. The file is built beside the output and renamed into place, so a failed build leaves no
-// half-written bank behind. The mark goes into the file's header. With earlierRows (what earlier editions
-// shipped and this one changed or gave up), the table "earlier_rows" (id, question, answer, category) holds them
-// too. Throws std::runtime_error on failure.
+// half-written bank behind. The mark goes into the file's header. With a history of earlier editions, the
+// table "earlier_rows" (id, question, answer, category) holds what they shipped and this one changed or gave
+// up, and the table "first_shipped" (id INTEGER PRIMARY KEY, edition) every id they shipped with the first
+// edition that did. Throws std::runtime_error on failure.
 void writeBank(const QList<Question> &questions, const QString &outputPath, const BankMark &mark = {},
-               const std::optional<QList<Question>> &earlierRows = std::nullopt);
+               const std::optional<EditionHistory> &history = std::nullopt);
 
 } // namespace bank

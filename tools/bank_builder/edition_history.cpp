@@ -60,6 +60,16 @@ EditionHistory historyOf(const QList<Question> &current, const QList<QList<Quest
         }
     }
 
+    QSet<qint64> listed;
+    for (qsizetype e = 0; e < earlier.size(); ++e) {
+        for (const Question &row : earlier.at(e)) {
+            if (!listed.contains(row.id)) {
+                listed.insert(row.id);
+                history.firstShipped.append({row.id, int(e + 1)});
+            }
+        }
+    }
+
     for (const Question &question : current) {
         // From the first edition that held the id, every later one must hold it too.
         qsizetype first = 0;

@@ -210,7 +210,7 @@ int run(const Command &command)
     try {
         const bool shipped = command.mark.lineage == bank::shippedLineage;
         bank::writeBank(result.questions, command.outputPath, command.mark,
-                        shipped ? std::optional(history.earlierRows) : std::nullopt);
+                        shipped ? std::optional(history) : std::nullopt);
     } catch (const std::exception &e) {
         printLine(stderr,
                   QStringLiteral("%1: %2").arg(QCoreApplication::applicationName(), QString::fromUtf8(e.what())));

@@ -54,6 +54,14 @@ bool hasConnectionOnWorker(const QString &key)
     return workerConnections().contains(key);
 }
 
+void retireOnWorker(const QString &key)
+{
+    // Kept reachable for the life of the process, as every connection is.
+    static auto *retired = new QList<Connection *>;
+    if (Connection *connection = workerConnections().take(key))
+        retired->append(connection);
+}
+
 } // namespace detail
 
 using detail::keyFor;
@@ -75,9 +83,7 @@ QCoro::Task<qint64> Connection::update(const QString &sql, const SqlArguments &a
     return runInBackground(worker(), [db = _db, sql, arguments] { return detail::updateNow(db, sql, arguments); });
 }
 
-namespace {
-
-Connection *openNow(const QString &key)
+Connection *detail::openOnWorker(const QString &key)
 {
     if (Connection *existing = detail::workerConnections().value(key))
         return existing;
@@ -112,6 +118,8 @@ Connection *openNow(const QString &key)
     return connection;
 }
 
+namespace {
+
 // UI thread only: the connections made so far, and the opens under way, by key.
 QHash<QString, Connection *> &connections()
 {
@@ -139,7 +147,8 @@ QCoro::Task<Connection *> openByKey(QString key)
         std::shared_ptr<PendingOpen> pending = pendingOpens().value(key);
         const bool mine = !pending;
         if (mine) {
-            pending = std::make_shared<PendingOpen>(startInBackground(worker(), [key] { return openNow(key); }));
+            pending =
+                std::make_shared<PendingOpen>(startInBackground(worker(), [key] { return detail::openOnWorker(key); }));
             pendingOpens().insert(key, pending);
         }
         Outcome<Connection *> outcome = co_await *pending;
@@ -172,6 +181,11 @@ void initializeDesktop()
 void useNativeImplementation()
 {
     // SQLite is the only implementation there is: selecting it again changes nothing and says nothing.
+}
+
+void detail::rememberConnection(const QString &key, Connection *connection)
+{
+    connections().insert(key, connection);
 }
 
 bool isOpen(const QString &path)

@@ -5,6 +5,10 @@
 
 class QThreadPool;
 
+namespace platform::sqlite {
+class Connection;
+}
+
 // What the access layer's parts share about connections; not for use outside platform/sqlite.
 namespace platform::sqlite::detail {
 
@@ -24,5 +28,15 @@ QByteArray nativeName(const QString &key);
 
 // Worker only: whether a connection has been opened under this key.
 bool hasConnectionOnWorker(const QString &key);
+
+// Worker only: the connection under this key, made now when there is none (as open() makes it).
+Connection *openOnWorker(const QString &key);
+
+// Worker only: the connection under this key no longer stands for the file at the key (the file was removed),
+// so the next open makes a new one. The old one is never closed: a statement sent to it may still be queued.
+void retireOnWorker(const QString &key);
+
+// UI thread: open() and isOpen() give this connection for the key from now on.
+void rememberConnection(const QString &key, Connection *connection);
 
 } // namespace platform::sqlite::detail

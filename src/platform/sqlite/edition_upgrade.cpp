@@ -1,6 +1,5 @@
-#include "platform/sqlite/edition_upgrade.h"
+#include "platform/sqlite/edition_upgrade_p.h"
 
-#include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/sqlite/connection_registry_p.h"
@@ -17,9 +16,7 @@
 
 namespace platform::sqlite {
 
-using detail::keyFor;
 using detail::ShortConnection;
-using detail::worker;
 
 namespace {
 
@@ -55,9 +52,9 @@ void attachImage(sqlite3 *db, QByteArray &image)
 }
 
 // The file as SQLite reads it now (a journal left by a crash played back first), written beside it by the
-// game's one write routine: a temporary file, synced, renamed into place. A copy that an earlier attempt left
-// there stays as it is: that attempt wrote nothing to the file, so the copy holds the file from before this
-// edition, and the game never deletes or replaces one.
+// game's one write routine: a temporary file, synced, renamed into place. A copy that an attempt which did not
+// finish left there is replaced: the file may have been played on since, and the copy is to hold it as it
+// stands just before the upgrade that succeeds.
 void keepCopy(sqlite3 *db, const QString &target)
 {
     sqlite3_int64 size = 0;
@@ -65,8 +62,8 @@ void keepCopy(sqlite3 *db, const QString &target)
     if (!image)
         detail::fail(db, SQLITE_NOMEM, QStringLiteral("sqlite3_serialize main"), {});
     try {
-        // Never over a file that stands at target: then nothing is written.
-        files::writeNewFileNow(target, QByteArray::fromRawData(reinterpret_cast<const char *>(image), qsizetype(size)));
+        files::writeWholeFileNow(target,
+                                 QByteArray::fromRawData(reinterpret_cast<const char *>(image), qsizetype(size)));
     } catch (...) {
         sqlite3_free(image);
         throw;
@@ -74,13 +71,13 @@ void keepCopy(sqlite3 *db, const QString &target)
     sqlite3_free(image);
 }
 
-void runInOneTransaction(sqlite3 *db, const QStringList &statements, const Edition &edition)
+void runInOneTransaction(sqlite3 *db, const QStringList &statements, const Edition &from, const Edition &edition)
 {
     // Deferred: an immediate BEGIN would ask for a write lock on the read-only "newer" as well, and fail.
     detail::updateNow(db, QStringLiteral("BEGIN"), {});
     try {
         for (const QString &sql : statements)
-            detail::updateNow(db, sql, {});
+            detail::updateNow(db, sql.contains(QStringLiteral("%1")) ? sql.arg(from.version) : sql, {});
         detail::updateNow(db, QStringLiteral("PRAGMA main.application_id = %1").arg(edition.lineage), {});
         detail::updateNow(db, QStringLiteral("PRAGMA main.user_version = %1").arg(edition.version), {});
         reached(UpgradeStep::RowsWritten);
@@ -113,64 +110,68 @@ bool recognizedOn(sqlite3 *db, const Upgrade &upgrade)
     return true;
 }
 
-UpgradeOutcome upgradeNow(const QString &key, QByteArray newer, const Upgrade &upgrade)
+// The edition the file holds when an upgrade to offered is due on it, else none.
+std::optional<Edition> dueOn(sqlite3 *db, const Edition &offered, const Upgrade &upgrade)
 {
-    if (detail::hasConnectionOnWorker(key))
-        return UpgradeOutcome::Untouched; // never beside the run's own connection
-    if (!holdsBytes(key))
-        return UpgradeOutcome::Untouched;
-
-    const ShortConnection db(key, ShortConnection::Access::ReadWrite);
-    if (!db.isOpen())
-        detail::fail(db.get(), db.openCode(), QStringLiteral("open ") + key, {});
-
-    Edition current = editionOf(db.get(), QStringLiteral("main"));
-    const bool unmarked = current.lineage == 0 && current.version == 0;
-    if (current.lineage == 0 && !unmarked)
-        return UpgradeOutcome::Untouched; // a file of no family of ours
-    attachImage(db.get(), newer);
-    const Edition offered = editionOf(db.get(), QStringLiteral("newer"));
     if (offered.lineage == 0)
-        return UpgradeOutcome::Untouched;
-    if (unmarked) {
-        if (!recognizedOn(db.get(), upgrade))
-            return UpgradeOutcome::Untouched;
-        current.lineage = offered.lineage;
+        return std::nullopt;
+    Edition current;
+    try {
+        current = editionOf(db, QStringLiteral("main"));
+    } catch (const DatabaseError &) {
+        return std::nullopt; // no database, or one that cannot be read just now
+    }
+    if (current.lineage == 0 && current.version == 0) {
+        if (!recognizedOn(db, upgrade))
+            return std::nullopt;
+        current = {offered.lineage, 1}; // the first edition
     }
     if (!isOlderEdition(current, offered))
-        return UpgradeOutcome::Untouched;
+        return std::nullopt;
+    return current;
+}
+
+} // namespace
+
+namespace detail {
+
+bool upgradeDueNow(const QString &key, const Edition &offered, const Upgrade &upgrade)
+{
+    if (hasConnectionOnWorker(key) || !holdsBytes(key))
+        return false;
+    const ShortConnection db(key, ShortConnection::Access::ReadWrite);
+    return db.isOpen() && dueOn(db.get(), offered, upgrade).has_value();
+}
+
+bool upgradeIfDueNow(const QString &key, const Edition &offered, const std::function<QByteArray()> &readNewer,
+                     const Upgrade &upgrade)
+{
+    if (hasConnectionOnWorker(key) || !holdsBytes(key))
+        return false; // never beside the run's own connection
+    const ShortConnection db(key, ShortConnection::Access::ReadWrite);
+    if (!db.isOpen())
+        fail(db.get(), db.openCode(), QStringLiteral("open ") + key, {});
+    const std::optional<Edition> current = dueOn(db.get(), offered, upgrade);
+    if (!current)
+        return false;
+    QByteArray newer = readNewer();
+    attachImage(db.get(), newer);
+    // The file's own header has the last word: only a newer edition of the copy's family is taken.
+    const Edition attached = editionOf(db.get(), QStringLiteral("newer"));
+    if (!isOlderEdition(*current, attached))
+        return false;
     if (!upgrade.keptCopySuffix.isEmpty()) {
-        keepCopy(db.get(), key + upgrade.keptCopySuffix.arg(offered.version));
+        keepCopy(db.get(), key + upgrade.keptCopySuffix.arg(attached.version));
         reached(UpgradeStep::CopyKept);
     }
-    runInOneTransaction(db.get(), upgrade.statements, offered);
+    runInOneTransaction(db.get(), upgrade.statements, *current, attached);
     reached(UpgradeStep::Committed);
-    return UpgradeOutcome::Upgraded;
+    return true;
 }
 
-Edition readEditionNow(const QString &key)
-{
-    if (!holdsBytes(key))
-        return {};
-    const ShortConnection db(key, ShortConnection::Access::ReadOnly);
-    if (!db.isOpen())
-        return {};
-    try {
-        return editionOf(db.get(), QStringLiteral("main"));
-    } catch (const DatabaseError &) {
-        return {}; // no database, or one that cannot be read just now
-    }
-}
+} // namespace detail
 
-bool recognizesUnmarkedNow(const QString &key, const Upgrade &upgrade)
-{
-    if (detail::hasConnectionOnWorker(key))
-        return false;
-    if (!holdsBytes(key))
-        return false;
-    const ShortConnection db(key, ShortConnection::Access::ReadOnly);
-    return db.isOpen() && recognizedOn(db.get(), upgrade);
-}
+namespace {
 
 qint32 bigEndianAt(const QByteArray &bytes, qsizetype offset)
 {
@@ -198,21 +199,6 @@ bool isOlderEdition(const Edition &current, const Edition &offered)
 void endProcessAtUpgradeStepForTesting(std::optional<UpgradeStep> step)
 {
     endingStep.store(step ? int(*step) : -1, std::memory_order_relaxed);
-}
-
-QCoro::Task<bool> recognizesUnmarked(const QString &path, const Upgrade &upgrade)
-{
-    return runInBackground(worker(), [key = keyFor(path), upgrade] { return recognizesUnmarkedNow(key, upgrade); });
-}
-
-QCoro::Task<Edition> readEdition(const QString &path)
-{
-    return runInBackground(worker(), [key = keyFor(path)] { return readEditionNow(key); });
-}
-
-QCoro::Task<UpgradeOutcome> upgradeFrom(const QString &path, const QByteArray &newer, const Upgrade &upgrade)
-{
-    return runInBackground(worker(), [key = keyFor(path), newer, upgrade] { return upgradeNow(key, newer, upgrade); });
 }
 
 } // namespace platform::sqlite

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-// Bringing a database file up to a newer edition of itself, before anything of this run has opened it.
+// Bringing a database file up to a newer edition of itself, before anything of this run has opened it. The
+// steps run on the database worker, as part of the working copy's open (working_copy.h).
 namespace platform::sqlite {
 
 // What a database file's header says about it: SQLite's application_id (which family of files it belongs to;
@@ -17,16 +18,6 @@ struct Edition
     qint32 lineage = 0;
     qint32 version = 0;
 };
-
-enum class UpgradeOutcome
-{
-    Upgraded,  // the statements ran and the file now carries the newer edition's version
-    Untouched, // nothing to do, or not ours to do: the file is exactly as it was
-};
-
-// The edition of the database at path, read on the database worker on a short read-only connection of its own;
-// {0, 0} when no database can be read there now.
-QCoro::Task<Edition> readEdition(const QString &path);
 
 // How many of a database file's first bytes name its edition: SQLite's header keeps user_version at offset 60
 // and application_id at 68, as big-endian numbers.
@@ -42,7 +33,8 @@ bool isOlderEdition(const Edition &current, const Edition &offered);
 // What to run, and on which files.
 struct Upgrade
 {
-    // Run in order in one transaction, with the newer edition attached under the schema name "newer".
+    // Run in order in one transaction, with the newer edition attached under the schema name "newer"; "%1" in
+    // a statement stands for the edition the file holds before the upgrade (1 for an unmarked one).
     QStringList statements;
     // SELECTs that each give a row when a file that carries no mark at all (lineage and version 0) is an edition
     // of the family from before the mark existed; such a file is upgraded too, and gets the family's mark. They
@@ -50,25 +42,10 @@ struct Upgrade
     // unmarked file is never upgraded.
     QStringList recognizeUnmarked;
     // Where the file as it stood before the upgrade is kept: the file's own name with this added, "%1" standing
-    // for the edition the upgrade brings. Written before anything else, never over a copy that stands there.
+    // for the edition the upgrade brings. Written before anything else; it replaces a copy that an attempt
+    // which did not finish left there, so the copy always holds the file as it stood just before the upgrade.
     QString keptCopySuffix;
 };
-
-// Whether the file at path, which carries no mark, is an edition of the family from before the mark: every
-// SELECT of upgrade.recognizeUnmarked gives a row on it. Read on the database worker on a short read-only
-// connection, only while this process holds no connection for path; false when the file cannot be read.
-QCoro::Task<bool> recognizesUnmarked(const QString &path, const Upgrade &upgrade);
-
-// Upgrades the database at path from newer, the whole bytes of a database file of the same family. Runs on the
-// database worker, only while this process holds no connection for path, on a short connection of its own that
-// never creates the file and is closed at once. The file is upgraded only when its lineage is not 0, equals
-// newer's, and its version is lower than newer's (or when it is an unmarked file that recognizeUnmarked
-// recognises); then newer is attached, read-only and in memory, under the schema name "newer", a copy of the
-// file is kept beside it (keptCopySuffix), the statements run in order in ONE transaction, the file takes
-// newer's application_id and user_version, and the transaction commits. A failure anywhere rolls all of it back
-// (so does a crash: SQLite's journal does), leaves the file as it was, and is thrown as a DatabaseError, or as
-// a PlatformError when the copy cannot be kept.
-QCoro::Task<UpgradeOutcome> upgradeFrom(const QString &path, const QByteArray &newer, const Upgrade &upgrade);
 
 // Tests only: the process ends at once, as a kill would end it, when the next upgrade reaches the step.
 enum class UpgradeStep

@@ -1,4 +1,4 @@
-#include "platform/sqlite/seed_install.h"
+#include "platform/sqlite/seed_install_p.h"
 
 #include "platform/background.h"
 #include "platform/errors.h"
@@ -14,9 +14,9 @@
 namespace platform::sqlite {
 
 using detail::keyFor;
-using detail::ShortConnection;
-using detail::Statement;
 using detail::worker;
+
+namespace detail {
 
 namespace {
 
@@ -31,9 +31,14 @@ FileState classify(int code)
     }
 }
 
+} // namespace
+
 FileState inspectNow(const QString &key, const QString &probeSql)
 {
     const QFileInfo info(key);
+    // A link to nothing can never be opened as it stands; an open would make a file wherever it points.
+    if (info.isSymLink() && !info.exists())
+        return FileState::Unusable;
     if (!info.exists())
         return FileState::Missing;
     if (!info.isFile())
@@ -82,17 +87,17 @@ InstallOutcome installNow(const QString &key, const QByteArray &bytes, const QSt
     return outcome;
 }
 
-} // namespace
+} // namespace detail
 
 QCoro::Task<FileState> inspect(const QString &path, const QString &probeSql)
 {
-    return runInBackground(worker(), [key = keyFor(path), probeSql] { return inspectNow(key, probeSql); });
+    return runInBackground(worker(), [key = keyFor(path), probeSql] { return detail::inspectNow(key, probeSql); });
 }
 
 QCoro::Task<InstallOutcome> installFile(const QString &path, const QByteArray &bytes, const QString &probeSql)
 {
     return runInBackground(worker(),
-                           [key = keyFor(path), bytes, probeSql] { return installNow(key, bytes, probeSql); });
+                           [key = keyFor(path), bytes, probeSql] { return detail::installNow(key, bytes, probeSql); });
 }
 
 } // namespace platform::sqlite
