@@ -50,6 +50,7 @@ QCoro::Task<void> writeWholeFile(QString path, QByteArray bytes)
 namespace {
 
 std::atomic<int> failingStep{-1};
+std::atomic<int> wholeFileWrites{0};
 
 bool failsForTesting(WriteStep step)
 {
@@ -154,6 +155,7 @@ void writeWholeFileNow(const QString &path, const QByteArray &bytes)
         throw PlatformError(QStringLiteral("Cannot put \"%1\" in place: %2").arg(shown(path), problem));
     }
     syncFolderOf(path);
+    wholeFileWrites.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool writeNewFileNow(const QString &path, const QByteArray &bytes)
@@ -223,6 +225,11 @@ QString copyAsideNow(const QString &path)
     if (!writeNewFileNow(target, bytes))
         throw PlatformError(QStringLiteral("Cannot keep a copy of \"%1\" as \"%2\"").arg(shown(path), shown(target)));
     return target;
+}
+
+int wholeFileWritesForTesting()
+{
+    return wholeFileWrites.load(std::memory_order_relaxed);
 }
 
 void failWriteStepForTesting(std::optional<WriteStep> step)

@@ -68,4 +68,7 @@ enum class WriteStep
 };
 void failWriteStepForTesting(std::optional<WriteStep> step);
 
+// Tests only: how many times writeWholeFileNow has put a file in place in this process.
+int wholeFileWritesForTesting();
+
 } // namespace platform::files

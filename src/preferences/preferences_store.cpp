@@ -211,14 +211,12 @@ void PreferencesStore::_reportUnusable(const PreferenceTypeError &error) const
 
 QCoro::Task<bool> PreferencesStore::writeBool(const QString &key, bool value)
 {
-    const auto it = _entries.constFind(key);
-    return _write(key, QJsonValue(value), it != _entries.constEnd() && !it.value().isBool());
+    return _write({{key, value}}, {});
 }
 
 QCoro::Task<bool> PreferencesStore::writeInt(const QString &key, qint64 value)
 {
-    const auto it = _entries.constFind(key);
-    return _write(key, QJsonValue(value), it != _entries.constEnd() && !isInteger(it.value()));
+    return _write({{key, value}}, {});
 }
 
 QCoro::Task<bool> PreferencesStore::write(preferences::PreferenceKey<bool> key, bool value)
@@ -233,15 +231,38 @@ QCoro::Task<bool> PreferencesStore::write(preferences::PreferenceKey<qint64> key
 
 QCoro::Task<bool> PreferencesStore::remove(const QString &key)
 {
-    _entries.remove(key);
-    return _save(_entries, ++_writeGeneration, false);
+    return _write({}, {key});
 }
 
-QCoro::Task<bool> PreferencesStore::_write(const QString &key, const QJsonValue &value, bool replacesUnusable)
+QCoro::Task<bool> PreferencesStore::writeTogether(const QJsonObject &values, const QStringList &removed)
 {
-    const bool keepCopy = _keepsCopyOfUnusable(replacesUnusable, key);
-    // Memory first, so the next read sees the value; the save gets a snapshot of all entries as they are now.
-    _entries.insert(key, value);
+    return _write(values, removed);
+}
+
+QCoro::Task<bool> PreferencesStore::_done(bool saved)
+{
+    co_return saved;
+}
+
+QCoro::Task<bool> PreferencesStore::_write(const QJsonObject &values, const QStringList &removed)
+{
+    bool keepCopy = false;
+    QJsonObject entries = _entries;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const auto stored = _entries.constFind(it.key());
+        const bool replacesUnusable = stored != _entries.constEnd() &&
+                                      (it.value().isBool() ? !stored.value().isBool() : !isInteger(stored.value()));
+        keepCopy = _keepsCopyOfUnusable(replacesUnusable, it.key()) || keepCopy;
+        entries.insert(it.key(), it.value());
+    }
+    for (const QString &key : removed)
+        entries.remove(key);
+    // Unchanged and saved already: nothing to write. Unchanged but not saved (the last save failed), the values
+    // are saved now, as any write would save them.
+    if (entries == _entries && (_leftAlone || _savedGeneration == _writeGeneration))
+        return _done(!_leftAlone);
+    // Memory first, so the next read sees the values; the save gets a snapshot of all entries as they are now.
+    _entries = std::move(entries);
     return _save(_entries, ++_writeGeneration, keepCopy);
 }
 
@@ -343,6 +364,11 @@ void PreferencesStore::flushBeforeExit()
 QCoro::Task<void> PreferencesStore::settleForTesting()
 {
     return saves().settled();
+}
+
+QThreadPool *PreferencesStore::saveQueueForTesting()
+{
+    return fileQueue();
 }
 
 void PreferencesStore::resetForTesting()

@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 
+class QThreadPool;
 class QTimer;
 namespace preferences {
 class PreferencesFile;
@@ -57,6 +58,11 @@ public:
     QCoro::Task<bool> write(preferences::PreferenceKey<qint64> key, qint64 value);
     // The key is gone from memory before the call returns; saved like a write.
     QCoro::Task<bool> remove(const QString &key);
+    // Several keys written (values) and removed at once, in memory before the call returns and on the disk in
+    // one save, so that a file never holds some of them without the others.
+    QCoro::Task<bool> writeTogether(const QJsonObject &values, const QStringList &removed);
+    // A write or a removal that leaves every entry as it was, and saved, saves nothing: the task completes at
+    // once.
 
     // After the event loop has ended: waits for the saves under way and, when the newest values are not saved
     // yet, saves them once more. Blocks; never call it while the game runs.
@@ -66,6 +72,8 @@ public:
     // (after settling) forgets the loaded store, so that the next obtain loads it again, as a new run would.
     static QCoro::Task<void> settleForTesting();
     static void resetForTesting();
+    // The one thread that loads and saves, for a test that holds it.
+    static QThreadPool *saveQueueForTesting();
 
     PreferencesStore(const PreferencesStore &) = delete;
     PreferencesStore &operator=(const PreferencesStore &) = delete;
@@ -74,11 +82,12 @@ private:
     PreferencesStore(std::shared_ptr<preferences::PreferencesFile> file, QJsonObject entries, bool leftAlone);
 
     static QCoro::Task<void> _load();
-    QCoro::Task<bool> _write(const QString &key, const QJsonValue &value, bool replacesUnusable);
+    QCoro::Task<bool> _write(const QJsonObject &values, const QStringList &removed);
     QCoro::Task<bool> _save(QJsonObject entries, quint64 generation, bool keepCopyFirst);
     void _scheduleRetry();
     void _reportUnusable(const PreferenceTypeError &error) const;
     bool _keepsCopyOfUnusable(bool replacesUnusable, const QString &key);
+    static QCoro::Task<bool> _done(bool saved);
 
     std::shared_ptr<preferences::PreferencesFile> _file;
     QJsonObject _entries;

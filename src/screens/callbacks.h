@@ -13,5 +13,6 @@ using ToggleDarkMode = std::function<void(bool isDarkMode)>;
 using AnswerCallback = std::function<void(bool correct)>;
 
 // What must be on the disk before a correct answer is stored as completed (the single-player point it is
-// about to earn); the question screen waits for it. Empty where nothing must.
-using BeforeStoring = std::function<QCoro::Task<void>()>;
+// about to earn); the question screen waits for it, and stores nothing when it completes with false. Empty
+// where nothing must.
+using BeforeStoring = std::function<QCoro::Task<bool>()>;

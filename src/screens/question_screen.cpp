@@ -61,15 +61,20 @@ public:
         _storing = true;
         const QPointer<ui::Screen> screen(this->screen());
         const QPointer<ui::NavigationStack> stack(screen ? screen->navigator() : nullptr);
-        try {
-            if (_beforeStoring)
-                co_await _beforeStoring();
-            co_await DbHelper::markAsCompleted(_id);
-        } catch (...) {
+        const auto notStored = [this] {
             // "Correct!" stays, and a second line says that it did not count yet.
             _storing = false;
             if (this->screen())
                 setState([&] { _notSaved = true; });
+        };
+        try {
+            if (_beforeStoring && !co_await _beforeStoring()) {
+                notStored();
+                co_return;
+            }
+            co_await DbHelper::markAsCompleted(_id);
+        } catch (...) {
+            notStored();
             throw;
         }
         _onAnswered(true);

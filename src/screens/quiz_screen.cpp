@@ -69,7 +69,7 @@ public:
         try {
             const QuestionList questions = co_await DbHelper::getQuestions();
             // A point that the last run showed but had not counted when it ended is counted now.
-            preferences::pending_point::settle(store, [&questions](qint64 id) {
+            preferences::PendingPoint::settle(store, [&questions](qint64 id) {
                 for (qsizetype row = 0; row < questions.size(); ++row)
                     if (questions.at(row).integer(u"id") == id)
                         return true;
@@ -112,12 +112,9 @@ public:
             co_return;
         if (!store->hasKey(singleScore.key()))
             throw std::runtime_error("no single-player score is stored to raise");
-        // A stored score that cannot be used counts as 0: the store keeps a copy of it before this point
-        // replaces it. The question is stored as completed by now: its point is stored even when this screen
-        // has been left meanwhile, and only the shown score waits for the screen.
-        const qint64 stored = store->valueOrDefault(singleScore);
-        platform::startDetached(store->write(singleScore, play::withPoint(stored)));
-        preferences::pending_point::forget(store);
+        // The question is stored as completed by now: its point is stored even when this screen has been left
+        // meanwhile, and only the shown score waits for the screen.
+        preferences::PendingPoint::count(store);
         setState([&] { _singleScore = play::withPoint(_singleScore); });
     }
 
@@ -369,7 +366,7 @@ void QuizScreen::_openQuestion(int row)
     // A single-player point is recorded on the disk before its question is stored as completed.
     BeforeStoring recordPoint;
     if (!_isVersus())
-        recordPoint = [id = question->id] { return preferences::pending_point::record(id); };
+        recordPoint = [id = question->id] { return preferences::PendingPoint::record(id); };
     stack->push(new QuestionScreen(question->id, question->question, question->answer,
                                    _state->_answerCallback(question->id, opened), std::move(recordPoint)));
 }

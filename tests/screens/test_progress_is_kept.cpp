@@ -1,14 +1,18 @@
 // What the screen showed as saved is saved: a kill at any step of a right answer neither loses the point nor
 // counts it twice, and a data folder where nothing can be saved still plays, and the window says why.
 
+#include "platform/background.h"
 #include "platform/file_system.h"
+#include "platform/sqlite/connection_registry_p.h"
 #include "preferences/preference_keys.h"
+#include "preferences/preferences_store.h"
 #include "storage_notice.h"
 #include "support/game_fixture.h"
 #include "support/test_main.h"
 #include "support/worker_hold.h"
 
 #include <QJsonObject>
+#include <QScopeGuard>
 
 #ifdef Q_OS_LINUX
 #include <QScopeGuard>
@@ -22,6 +26,13 @@ namespace {
 QLabel *notice(const Game &game)
 {
     return game.app()->findChild<QLabel *>(u"storageNotice"_s);
+}
+
+// The ids of the questions the bank holds as completed, but for question 4, which the small bank ships so.
+QStringList completedIn(const Game &game)
+{
+    return bankfixture::RawDb(game.dir().filePath(u"triviaqa3.db"_s))
+        .column(u"SELECT id FROM questions WHERE completed = 1 AND id <> 4 ORDER BY id"_s);
 }
 
 // The keys of a point's record that a saved preferences file still holds.
@@ -94,8 +105,17 @@ private Q_SLOTS:
         game.startSingle();
         QTRY_COMPARE(rowTexts(game.quiz()), smallBankOpen);
         game.openRow(0, smallBankOpen.at(0));
-        testsupport::WorkerHold hold; // the mark waits here
+        drainDatabase();
+        std::optional<testsupport::PoolHold> saves(std::in_place, PreferencesStore::saveQueueForTesting());
         game.submit(u"Paris"_s);
+        // While the record's save is held, the mark never reaches the bank: each trip a mark would take to the
+        // database worker and back has been made by now.
+        for (int trip = 0; trip < 3; ++trip)
+            testsupport::awaitTask(platform::runInBackground(platform::sqlite::detail::worker(), [] { return 0; }));
+        QCOMPARE(completedIn(game), QStringList());
+        QVERIFY(game.question());
+        testsupport::WorkerHold hold; // the mark waits here
+        saves.reset();
         const QString file = game.dir().filePath(u"preferences.json"_s);
         QTRY_VERIFY(bankfixture::readFile(file).contains("\"brainvale.pendingPointQuestion\": 1"));
         QVERIFY(bankfixture::readFile(file).contains("\"brainvale.pendingPointBase\": 5"));
@@ -106,6 +126,54 @@ private Q_SLOTS:
         const QJsonObject saved = game.savedPreferences();
         QCOMPARE(saved.value(u"brainvale.singleScore"_s).toInteger(), 6);
         QCOMPARE(pointRecordIn(saved), QStringList());
+    }
+
+    // A record that cannot be saved stores no answer: the screen says so, and the question stays open until a
+    // later submission can record its point.
+    void aPointWhoseRecordCannotBeSavedStoresNoAnswer()
+    {
+        Game game;
+        game.writeBank(smallBank);
+        game.writePreferencesFile(R"({"brainvale.singleScore": 5})");
+        game.start();
+        game.startSingle();
+        QTRY_COMPARE(rowTexts(game.quiz()), smallBankOpen);
+        game.openRow(0, smallBankOpen.at(0));
+        drainDatabase();
+        platform::files::failWriteStepForTesting(platform::files::WriteStep::SyncFile);
+        auto restore = qScopeGuard([] { platform::files::failWriteStepForTesting(std::nullopt); });
+        game.submit(u"Paris"_s);
+        QTRY_VERIFY(game.question()->findChild<QLabel *>(u"notSavedLine"_s)->isVisible());
+        drainDatabase();
+        QCOMPARE(completedIn(game), QStringList());
+        restore.dismiss();
+        platform::files::failWriteStepForTesting(std::nullopt);
+        game.submit(u"Paris"_s);
+        QTRY_VERIFY(game.quiz() && !game.question());
+        QTRY_COMPARE(lineText(game.quiz(), u"scoreLine"_s), u"Score: 6"_s);
+        QCOMPARE(completedIn(game), QStringList{u"1"_s});
+    }
+
+    // A right answer costs two saves of the preferences (the record, then the score with the record gone) and
+    // one commit of the bank; a write that changes nothing saves nothing.
+    void aRightAnswerCostsTwoSaves()
+    {
+        Game game;
+        game.writeBank(smallBank);
+        game.writePreferencesFile(R"({"brainvale.singleScore": 5})");
+        game.start();
+        game.startSingle();
+        QTRY_COMPARE(rowTexts(game.quiz()), smallBankOpen);
+        drainDatabase();
+        testsupport::awaitTask(PreferencesStore::settleForTesting());
+        const int before = platform::files::wholeFileWritesForTesting();
+        game.openRow(0, smallBankOpen.at(0));
+        game.answerRight(u"Paris"_s);
+        QTRY_COMPARE(rowTexts(game.quiz()).size(), 2);
+        drainDatabase();
+        testsupport::awaitTask(PreferencesStore::settleForTesting());
+        QCOMPARE(platform::files::wholeFileWritesForTesting() - before, 2);
+        QCOMPARE(game.savedPreferences().value(u"brainvale.singleScore"_s).toInteger(), 6);
     }
 
     // VS points live only as long as the screen: nothing is recorded for them.
@@ -122,7 +190,8 @@ private Q_SLOTS:
         QCOMPARE(pointRecordIn(game.savedPreferences()), QStringList());
     }
 
-    // While saves fail the window says so, with the system's reason; the next save that lands takes it away.
+    // While saves fail the window says so, with the system's reason, and a right answer is not stored; the next
+    // save that lands takes the line away.
     void aScoreThatCannotBeSavedIsSaidInTheWindow()
     {
         Game game;
@@ -135,15 +204,20 @@ private Q_SLOTS:
         platform::files::failWriteStepForTesting(platform::files::WriteStep::Write);
         const auto restore = qScopeGuard([] { platform::files::failWriteStepForTesting(std::nullopt); });
         game.openRow(0, smallBankOpen.at(0));
-        game.answerRight(u"Paris"_s);
-        QTRY_COMPARE(lineText(game.quiz(), u"scoreLine"_s), u"Score: 1"_s);
+        game.submit(u"Paris"_s);
         QTRY_VERIFY(notice(game)->isVisible());
         QVERIFY2(notice(game)->text().startsWith(u"Your progress cannot be saved right now"_s),
                  qPrintable(notice(game)->text()));
         QVERIFY2(notice(game)->text().contains(u"no space left on the device"_s), qPrintable(notice(game)->text()));
+        QTRY_VERIFY(game.question()->findChild<QLabel *>(u"notSavedLine"_s)->isVisible());
         platform::files::failWriteStepForTesting(std::nullopt);
-        // The retry lands the point, and the line goes.
+        // The retry lands, and the line goes; the answer then counts.
         QTRY_VERIFY_WITH_TIMEOUT(notice(game)->isHidden(), 30000);
+        game.submit(u"Paris"_s);
+        QTRY_VERIFY(game.quiz() && !game.question());
+        QTRY_COMPARE(lineText(game.quiz(), u"scoreLine"_s), u"Score: 1"_s);
+        drainDatabase();
+        testsupport::awaitTask(PreferencesStore::settleForTesting());
         QCOMPARE(game.savedPreferences().value(u"brainvale.singleScore"_s).toInteger(), 1);
     }
 

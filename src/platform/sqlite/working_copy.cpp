@@ -45,7 +45,8 @@ void installSeed(const QString &key, const WorkingCopyRules &rules, WorkingCopy 
 void upgradeIfDue(const QString &key, const WorkingCopyRules &rules, WorkingCopy &copy)
 {
     try {
-        detail::upgradeIfDueNow(key, rules.shipped, [&rules] { return rules.readSeed(-1); }, rules.upgrade);
+        detail::upgradeIfDueNow(
+            key, rules.shipped, [&rules] { return rules.readSeed(-1); }, rules.upgrade);
     } catch (...) {
         copy.upgradeFailure = describeException(std::current_exception());
     }

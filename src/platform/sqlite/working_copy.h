@@ -33,14 +33,14 @@ enum class SeedStep
 
 enum class OpenStep
 {
-    None,     // nothing is opened
-    Open,     // the copy that stands is opened (an older edition upgraded first); nothing is created
-    IfReady,  // only a copy that stands, holds the bank and needs no upgrade is opened; else nothing happens
+    None,    // nothing is opened
+    Open,    // the copy that stands is opened (an older edition upgraded first); nothing is created
+    IfReady, // only a copy that stands, holds the bank and needs no upgrade is opened; else nothing happens
 };
 
 struct WorkingCopy
 {
-    QString path; // with the system's separators
+    QString path;                       // with the system's separators
     std::optional<QString> seedFailure; // the seed was due and could not be put in place: why
     bool bankStands = false;            // a usable copy stands at the path
     QString keptAsideAs;                // where an unusable file that stood at the path went
