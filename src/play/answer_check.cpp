@@ -1,5 +1,7 @@
 #include "play/answer_check.h"
 
+namespace play {
+
 namespace {
 QString comparable(const QString &text)
 {
@@ -11,3 +13,5 @@ bool answerMatches(const QString &typed, const QString &stored)
 {
     return comparable(typed.trimmed()) == comparable(stored);
 }
+
+} // namespace play

@@ -47,7 +47,7 @@ public:
     QCoro::Task<void> _submitAnswer()
     {
         auto self = keepAlive();
-        const bool correct = answerMatches(_answerController, _answer);
+        const bool correct = play::answerMatches(_answerController, _answer);
         setState([&] {
             _resultMessage =
                 correct ? correctMessage() : QuestionScreen::tr("Incorrect.\nThe correct answer is:\n%1").arg(_answer);

@@ -143,16 +143,36 @@ public:
     AnswerCallback _answerCallback(qint64 id, play::QuizProgress::Opened opened)
     {
         return [self = keepAlive(), id, opened](bool correct) {
-            if (correct) {
-                if (auto *quiz = static_cast<QuizScreen *>(self->screen()))
-                    ui::announce(quiz->_rightAnswerLine, QuestionScreen::tr("Correct!"));
-                self->_progress.rightAnswerCounted();
-                if (self->screen())
-                    self->setState([&] { self->_hideAnswered(id, opened); });
+            // Once the screen is gone its state is read no more: only the stored score is raised then.
+            if (correct && self->screen()) {
+                ui::announce(static_cast<QuizScreen *>(self->screen())->_rightAnswerLine,
+                             QuestionScreen::tr("Correct!"));
+                self->setState([&] {
+                    self->_progress.rightAnswerCounted();
+                    self->_hideAnswered(id, opened);
+                });
             }
             platform::startDetached(self->_updateScore(correct));
             platform::startDetached(self->_loadData());
         };
+    }
+
+    // The player opens the question at this row of the list.
+    play::QuizProgress::Opened _questionOpened(int row)
+    {
+        play::QuizProgress::Opened opened;
+        setState([&] { opened = _progress.opened(row); });
+        return opened;
+    }
+
+    // The screen above has closed: where the list's current row and the focus go.
+    void _uncovered()
+    {
+        setState([&] {
+            const play::ReturnPlace place = _progress.uncovered();
+            _placeCurrentRow(place);
+            _focusOnList = place.focusList;
+        });
     }
 
     QuestionList _questions;
@@ -163,17 +183,37 @@ public:
     qint64 _currentPlayer = 1;
     // Which rows of _questions the list shows, and where it comes back to after a question.
     play::QuizProgress _progress;
+    // Where the list's current row goes, counted so that the screen places it once for each change.
+    play::ReturnPlace _currentRowPlace;
+    quint64 _currentRowPlaced = 0;
+    bool _focusOnList = false; // back from a question: the focus goes to the list
 
 private:
     void _replaceQuestions(const QuestionList &questions, const play::QuizProgress::Query &query)
     {
+        const quint64 version = _progress.listVersion();
         _questions = questions;
         _progress.resultArrived(query, questions.size());
+        _listChanged(version);
     }
 
     void _hideAnswered(qint64 id, const play::QuizProgress::Opened &opened)
     {
+        const quint64 version = _progress.listVersion();
         _progress.hideAnswered(opened, id, [this](qsizetype row) { return _questions.at(row).integer(u"id"); });
+        _listChanged(version);
+    }
+
+    void _listChanged(quint64 versionBefore)
+    {
+        if (_progress.listVersion() != versionBefore)
+            _placeCurrentRow(_progress.listShown());
+    }
+
+    void _placeCurrentRow(const play::ReturnPlace &place)
+    {
+        _currentRowPlace = place;
+        ++_currentRowPlaced;
     }
 
     const bool _versus;
@@ -275,7 +315,10 @@ void QuizScreen::rebuild()
     if (_shownList != s._progress.listVersion()) {
         _shownList = s._progress.listVersion();
         _model->setQuestions(s._questions, s._progress.shownRows());
-        _placeCurrentRow(s._progress.listShown());
+    }
+    if (_placedRow != s._currentRowPlaced) {
+        _placedRow = s._currentRowPlaced;
+        _placeCurrentRow(s._currentRowPlace);
     }
 }
 
@@ -338,15 +381,13 @@ void QuizScreen::_placeCurrentRow(const play::ReturnPlace &place)
 
 void QuizScreen::uncovered()
 {
-    const play::ReturnPlace place = _state->_progress.uncovered();
-    _placeCurrentRow(place);
-    _focusOnList = place.focusList;
+    _state->_uncovered();
 }
 
 QWidget *QuizScreen::focusTarget() const
 {
     // Back from a question, the focus returns to the list; on the first showing, the search field.
-    return _focusOnList ? static_cast<QWidget *>(_list) : _searchField;
+    return _state->_focusOnList ? static_cast<QWidget *>(_list) : _searchField;
 }
 
 void QuizScreen::_openSettings()
@@ -362,7 +403,7 @@ void QuizScreen::_openQuestion(int row)
     ui::NavigationStack *stack = navigator();
     if (!question || !stack)
         return;
-    const play::QuizProgress::Opened opened = _state->_progress.opened(row);
+    const play::QuizProgress::Opened opened = _state->_questionOpened(row);
     // A single-player point is recorded on the disk before its question is stored as completed.
     BeforeStoring recordPoint;
     if (!_isVersus())

@@ -60,7 +60,7 @@ private:
     QPushButton *_randomizeButton = nullptr;
     QuestionListModel *_model = nullptr;
     QuestionListView *_list = nullptr;
-    quint64 _shownList = 0;    // which version of the state's list the list shows
-    bool _focusOnList = false; // back from a question: the focus goes to the list
+    quint64 _shownList = 0; // which version of the state's list the list shows
+    quint64 _placedRow = 0; // which placing of the state's current row the list shows
     void _placeCurrentRow(const play::ReturnPlace &place);
 };
