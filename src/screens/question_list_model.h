@@ -4,11 +4,8 @@
 #include "play/quiz_progress.h"
 
 #include <QAbstractListModel>
-#include <QListView>
-#include <QStyledItemDelegate>
 
 #include <optional>
-#include <utility>
 
 // What a row hands to the question screen. Only a row with an integer id and a question and an answer that
 // read as text can be opened.
@@ -41,68 +38,9 @@ public:
     static std::optional<QString> readableText(const QuestionRow &row, QStringView column);
 
 private:
+    // Whether the row can be opened, told from the kinds of its values alone: no text is read.
+    bool _isOpenable(int row) const;
+
     QuestionList _questions;
     play::ShownRows _shown;
-};
-
-// Draws a row on one line: its grey band, the selection (quieter while the list has no focus), a focus ring
-// that stands out from either band, and the question elided at the right edge. Every row has the same height, so the
-// view needs no per-row measuring.
-class QuestionRowDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-    // The ring drawn around the current row while the list has the focus.
-    static QColor focusRingColour(bool onChosenRow);
-};
-
-// The question list: a row opens on a single click, or with Enter from the keyboard, once per gesture.
-//
-// Every row has the same height, so a row's place is its number times that height: the view keeps nothing
-// per row. (QListView lays a new list out in arrays of a few integers a row, walked on the UI thread in
-// batches: tens of megabytes of fresh memory and a second of the processor for a list of millions.) It stays
-// a QListView for the keyboard, the selection and the accessibility interface, which reach the rows through
-// the functions below.
-class QuestionListView : public QListView
-{
-    Q_OBJECT
-public:
-    explicit QuestionListView(QWidget *parent = nullptr);
-
-    QRect visualRect(const QModelIndex &index) const override;
-    QModelIndex indexAt(const QPoint &point) const override;
-    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
-    void doItemsLayout() override;
-
-Q_SIGNALS:
-    void openRequested(const QModelIndex &index);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
-    // The chosen row changes its colour with the focus.
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-    void paintEvent(QPaintEvent *event) override;
-    void updateGeometries() override;
-    void scrollContentsBy(int dx, int dy) override;
-    int horizontalOffset() const override;
-    int verticalOffset() const override;
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
-    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
-
-private:
-    int _rowCount() const;
-    // The rows that rect (in the viewport) touches, clamped to the list; first > last when none.
-    std::pair<int, int> _rowsIn(const QRect &rect) const;
-
-    int _rowHeight = 1;
-    QPersistentModelIndex _hovered;
 };

@@ -9,6 +9,7 @@
 #include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
 #include "screens/question_list_model.h"
+#include "screens/question_list_view.h"
 #include "screens/question_screen.h"
 #include "screens/settings_screen.h"
 #include "ui/buttons.h"

@@ -92,6 +92,11 @@ std::optional<QString> Row::text(QStringView column) const
     return textOf(value);
 }
 
+bool Row::holdsText(QStringView column) const
+{
+    return isText(findValue(_data.get(), _index, column));
+}
+
 std::optional<QByteArray> Row::bytes(QStringView column) const
 {
     const ValueView value = findValue(_data.get(), _index, column);

@@ -29,6 +29,8 @@ public:
     std::optional<qint64> integer(QStringView column) const;
     std::optional<double> real(QStringView column) const;
     std::optional<QString> text(QStringView column) const;
+    // Whether text() would give a value, without decoding the text.
+    bool holdsText(QStringView column) const;
     std::optional<QByteArray> bytes(QStringView column) const;
 
 private:
