@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/single_instance.h"
+#include "platform/sqlite/result_memory.h"
 #include "platform/storage_health.h"
 #include "platform/termination_request.h"
 #include "preferences/preference_keys.h"
@@ -151,7 +152,9 @@ int runApplication(int argc, char *argv[])
     platform::SingleInstance instance;
     platform::startDetached(startOwnCopy(&instance));
     const int status = QApplication::exec();
-    // The window has closed: a save still under way, or one that failed, reaches the disk before the end.
+    // The window has closed: the work ahead for lists to come stops, and a save still under way, or one that
+    // failed, reaches the disk before the end.
+    platform::sqlite::stopPreparingResultMemory();
     PreferencesStore::flushBeforeExit();
     return status;
 }

@@ -1,9 +1,11 @@
 #include "platform/sqlite/chunk_pool_p.h"
 
+#include "platform/sqlite/chunk_memory_p.h"
+#include "platform/sqlite/result_memory.h"
+
 #include "platform/background.h"
 #include "platform/sqlite/result_data_p.h"
 
-#include <QCoreApplication>
 #include <QThreadPool>
 #include <QtGlobal>
 
@@ -14,10 +16,6 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 namespace platform::sqlite::detail {
 
@@ -114,61 +112,17 @@ ChunkPool &pool()
     return *instance;
 }
 
-thread_local std::size_t largestChunksTaken = 0;
-
-#ifdef Q_OS_LINUX
-// A largest chunk on a boundary of its own size, which is a huge page's: the kernel then backs it with one huge
-// page at its first touch, one page fault instead of 512. Mapped twice the size and trimmed to the boundary.
-void *hugePageChunk()
-{
-    constexpr std::size_t size = largestChunkBytes;
-    void *mapped = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    char *const begin = static_cast<char *>(mapped);
-    const std::size_t head = (size - reinterpret_cast<std::uintptr_t>(begin) % size) % size;
-    char *const aligned = begin + head;
-    if (head > 0)
-        munmap(begin, head);
-    munmap(aligned + size, size - head);
-    madvise(aligned, size, MADV_HUGEPAGE);
-    return aligned;
-}
-#endif
-
-void *freshLargestChunk()
-{
-#ifdef Q_OS_LINUX
-    return hugePageChunk();
-#else
-    return std::malloc(largestChunkBytes);
-#endif
-}
-
-void releaseLargestChunk(void *chunk)
-{
-#ifdef Q_OS_LINUX
-    munmap(chunk, largestChunkBytes);
-#else
-    std::free(chunk);
-#endif
-}
-
 } // namespace
 
 namespace {
-// Set when the application goes: the pools join their threads then, and the spare is not wanted any more.
+// Set when the run ends: the spare is not wanted any more, and the pools are about to join their threads.
 std::atomic<bool> stopFilling = false;
 } // namespace
 
 // One thread at the lowest priority, which runs only when the game's own threads leave the processor idle.
 QThreadPool *spareFiller()
 {
-    static QThreadPool *queue = [] {
-        QThreadPool *threads = platform::makeIdleQueue();
-        qAddPostRoutine([] { stopFilling = true; }); // runs before the join, which was added first
-        return threads;
-    }();
+    static QThreadPool *queue = platform::makeIdleQueue();
     return queue;
 }
 
@@ -205,7 +159,6 @@ void *allocateChunk(std::size_t bytes)
             chunk = freshLargestChunk();
         if (!chunk)
             throw std::bad_alloc();
-        ++largestChunksTaken;
         pool().taken();
         return chunk;
     }
@@ -233,14 +186,8 @@ void expectResultsFrom(std::int64_t fileBytes)
     topUpSpare();
 }
 
-std::size_t largestChunksTakenHere()
+void resultBuilt(std::size_t took, std::int64_t rows)
 {
-    return largestChunksTaken;
-}
-
-void resultBuilt(std::size_t largestChunksBefore, std::int64_t rows)
-{
-    const std::size_t took = largestChunksTaken - largestChunksBefore;
     if (took == 0 && rows <= 1)
         return;
     for (void *chunk : pool().resultTook(took))
@@ -254,3 +201,12 @@ std::size_t spareChunks()
 }
 
 } // namespace platform::sqlite::detail
+
+namespace platform::sqlite {
+
+void stopPreparingResultMemory()
+{
+    detail::stopFilling = true;
+}
+
+} // namespace platform::sqlite

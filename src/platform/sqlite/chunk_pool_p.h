@@ -21,11 +21,9 @@ void freeChunk(void *chunk, std::size_t bytes) noexcept;
 // that the spare lacks, so that the kernel hands out that memory while the game waits for the player, not
 // while a list is read.
 void expectResultsFrom(std::int64_t fileBytes);
-// Tells the pool that a result of rows was built on this thread since the count before it was taken. A
+// A result of rows that holds largestChunks is complete (ResultSet tells it, as the result is handed over). A
 // single row (a count, a setting) says nothing about the length of lists and leaves the spare as it is.
-void resultBuilt(std::size_t largestChunksBefore, std::int64_t rows);
-// The largest chunks this thread has taken so far.
-std::size_t largestChunksTakenHere();
+void resultBuilt(std::size_t largestChunks, std::int64_t rows);
 
 // The spare chunks the pool holds now, and the thread that touches fresh ones (tests hold it, or wait for it).
 std::size_t spareChunks();

@@ -117,6 +117,8 @@ public:
         return place;
     }
     const char *at(Place place) const { return data(_chunks[place.chunk]) + place.offset; }
+    // How many chunks of the largest size it holds.
+    std::size_t largestChunks() const { return _largestChunks; }
 
 private:
     struct Chunk
@@ -139,9 +141,11 @@ private:
             _bigChunk = false;
         }
         _chunks.push_back({ChunkPointer(capacity), capacity, 0});
+        _largestChunks += capacity == largestChunkBytes ? 1 : 0;
     }
 
     std::vector<Chunk> _chunks;
+    std::size_t _largestChunks = 0;
     std::size_t _nextSize = 1024;
     bool _bigChunk = false;
     char *_row = nullptr;       // the row being written
@@ -159,6 +163,7 @@ public:
         if (_fill == _capacity) {
             _capacity = _blocks.empty() ? firstBlock : std::min(_capacity * 2, lastBlock);
             _blocks.emplace_back(_capacity * sizeof(T));
+            _largestChunks += _capacity * sizeof(T) == largestChunkBytes ? 1 : 0;
             _fill = 0;
         }
         static_cast<T *>(_blocks.back().get())[_fill++] = value;
@@ -176,6 +181,8 @@ public:
         }
         return static_cast<const T *>(_blocks[block].get())[offset];
     }
+    // How many chunks of the largest size it holds.
+    std::size_t largestChunks() const { return _largestChunks; }
 
 private:
     static constexpr std::size_t firstBlock = 256;
@@ -185,6 +192,7 @@ private:
     std::vector<ChunkPointer> _blocks;
     std::size_t _capacity = 0;
     std::size_t _fill = 0;
+    std::size_t _largestChunks = 0;
 };
 
 // One value as it lies in a row.
@@ -250,6 +258,8 @@ struct ResultData
             readValue(p);
         return readValue(p);
     }
+
+    std::size_t largestChunks() const { return rows.largestChunks() + rowPlaces.largestChunks(); }
 
     // The position of a column by its name, or -1.
     qsizetype columnIndex(QStringView name) const

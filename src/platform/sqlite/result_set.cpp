@@ -106,7 +106,11 @@ std::optional<QByteArray> Row::bytes(QStringView column) const
 }
 
 ResultSet::ResultSet(std::shared_ptr<const detail::ResultData> data) : _data(std::move(data))
-{}
+{
+    // The pool sizes its spare by the lists it sees.
+    if (_data)
+        detail::resultBuilt(_data->largestChunks(), _data->rowCount);
+}
 
 qsizetype ResultSet::size() const
 {

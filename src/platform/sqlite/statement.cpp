@@ -123,7 +123,6 @@ ResultSet selectNow(sqlite3 *db, const QString &sql, const SqlArguments &argumen
     prepare(db, statement, sql, arguments);
     sqlite3_stmt *stmt = statement.get();
 
-    const std::size_t chunksBefore = largestChunksTakenHere();
     auto data = std::make_shared<detail::ResultData>();
     const int columnCount = sqlite3_column_count(stmt);
     data->columnCount = columnCount;
@@ -202,7 +201,6 @@ ResultSet selectNow(sqlite3 *db, const QString &sql, const SqlArguments &argumen
     }
     if (rc != SQLITE_DONE)
         fail(db, rc, sql, arguments);
-    resultBuilt(chunksBefore, data->rowCount);
     return ResultSet(std::move(data));
 }
 
