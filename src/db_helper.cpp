@@ -71,12 +71,14 @@ void report(const sql::WorkingCopy &copy)
     using platform::StorageHealth;
     if (copy.seedFailure) {
         platform::console::writeLine(QStringLiteral("Error copying database: ") + *copy.seedFailure);
-        StorageHealth::instance().report(StorageHealth::Problem::QuestionsNotSetUp, *copy.seedFailure);
+        StorageHealth::instance().report(StorageHealth::Problem::QuestionsNotSetUp, copy.seedFailureReason);
     } else if (copy.bankStands) {
         StorageHealth::instance().resolve(StorageHealth::Problem::QuestionsNotSetUp);
     }
-    if (!copy.keptAsideAs.isEmpty())
+    if (!copy.keptAsideAs.isEmpty()) {
         platform::console::writeLine(QStringLiteral("Kept an unusable question bank aside as ") + copy.keptAsideAs);
+        StorageHealth::instance().report(StorageHealth::Problem::QuestionsReplaced, copy.keptAsideBecause);
+    }
     if (!copy.upgradeFailure.isEmpty())
         platform::console::writeLine(QStringLiteral("Error updating the question bank: ") + copy.upgradeFailure);
 }

@@ -44,17 +44,21 @@ namespace {
 // read-only, failing) is named in the window at once, not at the first point that would be lost.
 QCoro::Task<void> checkDataFolder()
 {
+    using platform::StorageHealth;
     QString folder;
     try {
         folder = co_await platform::appSupportDirectory();
     } catch (...) {
-        platform::StorageHealth::instance().report(platform::StorageHealth::Problem::ProgressNotSaved,
-                                                   platform::describeException(std::current_exception()));
+        platform::console::writeLine(QStringLiteral("No data folder: ") +
+                                     platform::describeException(std::current_exception()));
+        StorageHealth::instance().report(StorageHealth::Problem::NoDataFolder,
+                                         platform::reasonOfException(std::current_exception()));
         co_return;
     }
-    const QString problem = co_await platform::files::checkWritable(folder);
-    if (!problem.isEmpty())
-        platform::StorageHealth::instance().report(platform::StorageHealth::Problem::ProgressNotSaved, problem);
+    if (const std::optional<platform::PlatformError> problem = co_await platform::files::checkWritable(folder)) {
+        platform::console::writeLine(QStringLiteral("The data folder takes no file now: ") + problem->text());
+        StorageHealth::instance().report(StorageHealth::Problem::ProgressNotSaved, problem->reason());
+    }
 }
 } // namespace
 
@@ -117,8 +121,10 @@ QCoro::Task<void> startOwnCopy(platform::SingleInstance *instance)
             co_return;
         }
     }
-    if (!instance->lockProblem().isEmpty())
-        StorageHealth::instance().report(StorageHealth::Problem::ProgressNotSaved, instance->lockProblem());
+    if (!instance->lockProblem().isEmpty()) {
+        platform::console::writeLine(QStringLiteral("The data folder cannot be locked: ") + instance->lockProblem());
+        StorageHealth::instance().report(StorageHealth::Problem::NotLocked, instance->lockProblem());
+    }
     MyApp *app = co_await startApplication();
     QObject::connect(instance, &platform::SingleInstance::activationRequested, app, &MyApp::bringToFront);
 }

@@ -25,12 +25,24 @@ QString StorageNotice::currentText()
     const platform::StorageHealth &health = platform::StorageHealth::instance();
     QStringList lines;
     if (const std::optional<QString> cause = health.cause(Problem::QuestionsNotSetUp))
-        lines << tr("The questions could not be set up (%1). Make room on the disk, then open the game mode "
-                    "again.")
+        lines << tr("The questions could not be set up (%1). Open the game mode again to try once more.").arg(*cause);
+    if (const std::optional<QString> cause = health.cause(Problem::QuestionsReplaced))
+        lines << tr("The saved questions could not be used (%1). They were kept aside, and a fresh set of questions "
+                    "was put in their place.")
                      .arg(*cause);
-    if (const std::optional<QString> cause = health.cause(Problem::ProgressNotSaved))
+    if (const std::optional<QString> cause = health.cause(Problem::NoDataFolder))
+        lines << tr("Your progress cannot be saved: there is no folder for the game's data (%1).").arg(*cause);
+    else if (const std::optional<QString> cause = health.cause(Problem::PreferencesUnreadable))
+        lines << tr("Your saved score and settings could not be read (%1). You can play on, but nothing is "
+                    "saved over them in this run.")
+                     .arg(*cause);
+    else if (const std::optional<QString> cause = health.cause(Problem::ProgressNotSaved))
         lines << tr("Your progress cannot be saved right now (%1). You can play on, but points and settings "
                     "from now on may not be kept.")
+                     .arg(*cause);
+    if (const std::optional<QString> cause = health.cause(Problem::NotLocked))
+        lines << tr("Brainvale could not lock its data folder (%1). Your progress is saved; play in one window "
+                    "at a time.")
                      .arg(*cause);
     return lines.join(u'\n');
 }

@@ -156,11 +156,27 @@ The correct answer is:
 <context>
     <name>StorageNotice</name>
     <message>
-        <source>The questions could not be set up (%1). Make room on the disk, then open the game mode again.</source>
+        <source>Your progress cannot be saved right now (%1). You can play on, but points and settings from now on may not be kept.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Your progress cannot be saved right now (%1). You can play on, but points and settings from now on may not be kept.</source>
+        <source>The questions could not be set up (%1). Open the game mode again to try once more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your progress cannot be saved: there is no folder for the game&apos;s data (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your saved score and settings could not be read (%1). You can play on, but nothing is saved over them in this run.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brainvale could not lock its data folder (%1). Your progress is saved; play in one window at a time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The saved questions could not be used (%1). They were kept aside, and a fresh set of questions was put in their place.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -71,7 +71,8 @@ QString nativeAppSupportPath()
     const native::AppSupportPlace place = native::appSupportPlace();
     const auto path = composeAppSupportPath(place.base, place.names);
     if (!path)
-        throw PlatformError(QStringLiteral("No application-support directory can be determined"));
+        throw PlatformError(QStringLiteral("No application-support directory can be determined"),
+                            QStringLiteral("no place for it is known"));
     return *path;
 }
 
@@ -81,13 +82,15 @@ AppSupportLookup appSupportDirectoryJob()
         QString path = lookup ? lookup() : nativeAppSupportPath();
         // Looked at every time, so a folder removed meanwhile is made again; one look when it stands.
         if (path.isEmpty())
-            throw PlatformError(QStringLiteral("Cannot create the application-support directory \"\""));
+            throw PlatformError(QStringLiteral("Cannot create the application-support directory \"\""),
+                                QStringLiteral("no place for it is known"));
         if (!QFileInfo(path).isDir()) {
             try {
                 files::createDirectoriesNow(path);
             } catch (const PlatformError &error) {
                 throw PlatformError(QStringLiteral("Cannot create the application-support directory \"%1\": %2")
-                                        .arg(path, error.text()));
+                                        .arg(path, error.text()),
+                                    error.reason());
             }
         }
         return path;

@@ -15,4 +15,15 @@ QString describeException(std::exception_ptr error)
     }
 }
 
+QString reasonOfException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const PlatformError &e) {
+        return e.reason();
+    } catch (...) {
+        return describeException(std::current_exception());
+    }
+}
+
 } // namespace platform

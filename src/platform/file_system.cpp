@@ -85,7 +85,8 @@ QString writeTemporary(const QString &target, const QByteArray &bytes)
     }
     if (!file.isOpen())
         throw PlatformError(
-            QStringLiteral("Cannot create a file beside \"%1\": %2").arg(shown(target), file.errorString()));
+            QStringLiteral("Cannot create a file beside \"%1\": %2").arg(shown(target), file.errorString()),
+            file.errorString());
 
     QString name = file.fileName();
     QString problem;
@@ -100,7 +101,7 @@ QString writeTemporary(const QString &target, const QByteArray &bytes)
         problem = file.errorString();
     if (!problem.isEmpty()) {
         QFile::remove(name);
-        throw PlatformError(QStringLiteral("Cannot write \"%1\": %2").arg(shown(target), problem));
+        throw PlatformError(QStringLiteral("Cannot write \"%1\": %2").arg(shown(target), problem), problem);
     }
     return name;
 }
@@ -111,7 +112,8 @@ void syncFolderOf(const QString &target)
     const QString problem = failsForTesting(WriteStep::SyncDirectory) ? QStringLiteral("input/output error")
                                                                       : native::syncDirectory(directory);
     if (!problem.isEmpty())
-        throw PlatformError(QStringLiteral("Cannot sync the folder \"%1\": %2").arg(shown(directory), problem));
+        throw PlatformError(QStringLiteral("Cannot sync the folder \"%1\": %2").arg(shown(directory), problem),
+                            problem);
 }
 
 // A name beside path that nothing holds yet: "<name>.broken-<time>[-n]".
@@ -138,11 +140,13 @@ void createDirectoriesNow(const QString &path)
     }
     for (const QString &level : std::as_const(missing)) {
         if (!QDir().mkdir(level) && !QFileInfo(level).isDir())
-            throw PlatformError(QStringLiteral("Cannot create the directory \"%1\"").arg(shown(level)));
+            throw PlatformError(QStringLiteral("Cannot create the directory \"%1\"").arg(shown(level)),
+                                QStringLiteral("a folder cannot be made there"));
         syncFolderOf(level);
     }
     if (!QFileInfo(path).isDir())
-        throw PlatformError(QStringLiteral("Cannot create the directory \"%1\"").arg(shown(path)));
+        throw PlatformError(QStringLiteral("Cannot create the directory \"%1\"").arg(shown(path)),
+                            QStringLiteral("a folder cannot be made there"));
 }
 
 void writeWholeFileNow(const QString &path, const QByteArray &bytes)
@@ -152,7 +156,7 @@ void writeWholeFileNow(const QString &path, const QByteArray &bytes)
         failsForTesting(WriteStep::Rename) ? QStringLiteral("permission denied") : native::replaceFile(temporary, path);
     if (!problem.isEmpty()) {
         QFile::remove(temporary);
-        throw PlatformError(QStringLiteral("Cannot put \"%1\" in place: %2").arg(shown(path), problem));
+        throw PlatformError(QStringLiteral("Cannot put \"%1\" in place: %2").arg(shown(path), problem), problem);
     }
     syncFolderOf(path);
     wholeFileWrites.fetch_add(1, std::memory_order_relaxed);
@@ -169,21 +173,21 @@ bool writeNewFileNow(const QString &path, const QByteArray &bytes)
         QFile::remove(temporary);
         if (placed == native::Placed::TargetExists)
             return false;
-        throw PlatformError(QStringLiteral("Cannot put \"%1\" in place: %2").arg(shown(path), problem));
+        throw PlatformError(QStringLiteral("Cannot put \"%1\" in place: %2").arg(shown(path), problem), problem);
     }
     syncFolderOf(path);
     return true;
 }
 
-QCoro::Task<QString> checkWritable(QString directory)
+QCoro::Task<std::optional<PlatformError>> checkWritable(QString directory)
 {
-    auto job = [directory]() -> QString {
+    auto job = [directory]() -> std::optional<PlatformError> {
         try {
             // A page of bytes, so that a disk with no room left says so here.
             QFile::remove(writeTemporary(QDir(directory).filePath(QStringLiteral("write-check")), QByteArray(4096, 0)));
-            return {};
+            return std::nullopt;
         } catch (const PlatformError &error) {
-            return error.text();
+            return error;
         }
     };
     co_return co_await runInBackground(fileWorkPool(), std::move(job));

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "platform/errors.h"
+
 // File work for the game, off the UI thread. Failures are PlatformErrors.
 namespace platform::files {
 
@@ -39,9 +41,9 @@ void writeWholeFileNow(const QString &path, const QByteArray &bytes);
 // is false.
 bool writeNewFileNow(const QString &path, const QByteArray &bytes);
 
-// Whether a file can be written and synced in the directory now: an empty text when it can, else what went
-// wrong. The file it writes is one of the game's own temporaries and goes at once.
-QCoro::Task<QString> checkWritable(QString directory);
+// Whether a file can be written and synced in the directory now: no value when it can, else what went wrong.
+// The file it writes is one of the game's own temporaries and goes at once.
+QCoro::Task<std::optional<PlatformError>> checkWritable(QString directory);
 
 // What marks the game's own temporary files; a name ends in it and six letters or digits.
 inline constexpr QLatin1StringView temporaryMarker(".brainvale-tmp-");

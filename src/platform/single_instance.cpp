@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 
 #include <chrono>
 
@@ -75,6 +76,12 @@ QString SingleInstance::serverName(const QString &dataFolder)
     return name;
 }
 
+QString SingleInstance::standInLockPath(const QString &serverName)
+{
+    const QString file = serverName + QStringLiteral(".lock");
+    return QDir::isAbsolutePath(file) ? file : QDir(QDir::tempPath()).filePath(file);
+}
+
 QCoro::Task<SingleInstance::Claim> SingleInstance::claim(QString dataFolder, std::chrono::milliseconds answerWait)
 {
     const QString name = serverName(dataFolder);
@@ -83,9 +90,24 @@ QCoro::Task<SingleInstance::Claim> SingleInstance::claim(QString dataFolder, std
         _listen(name);
         co_return Claim::Owner;
     case FolderLock::Outcome::Failed:
-        // No lock can be had (a read-only, full or failing disk): a copy that runs there answers all the same;
-        // otherwise this copy plays without the lock, and saving, where it fails, says why.
+        // No lock can be had in the folder (a read-only, full or failing disk, a link where the lock file goes).
+        // A lock file of Qt's in the user's own runtime or temporary folder stands in for it: of two starts at
+        // the same instant one takes it and the other asks that one to come to the front. Qt tells a lock
+        // that a copy which died left behind by its process id.
         _lockProblem = _lock.problem();
+        _standIn = std::make_unique<QLockFile>(standInLockPath(name));
+        _standIn->setStaleLockTime(0);
+        if (_standIn->tryLock(0)) {
+            _listen(name);
+            co_return Claim::Owner;
+        }
+        if (_standIn->error() == QLockFile::LockFailedError) {
+            if (co_await _askToComeForward(name, answerWait))
+                co_return Claim::HandedOver;
+            co_return Claim::Unreachable;
+        }
+        // Not even that: a copy that runs here answers all the same; otherwise this copy plays unlocked.
+        _standIn.reset();
         if (co_await _askToComeForward(name, std::min<std::chrono::milliseconds>(answerWait, 500ms)))
             co_return Claim::HandedOver;
         _listen(name);
@@ -109,7 +131,13 @@ QCoro::Task<bool> SingleInstance::_askToComeForward(QString name, std::chrono::m
     };
     for (;;) {
         QLocalSocket socket;
-        if (co_await qCoro(socket).connectToServer(name, QIODevice::ReadWrite, left())) {
+        // A local connection is made or refused at once, and QCoro's wait would sit out its whole time on a
+        // refusal: it is awaited only while it is under way.
+        socket.connectToServer(name, QIODevice::ReadWrite);
+        const bool connected =
+            socket.state() == QLocalSocket::ConnectedState ||
+            (socket.state() == QLocalSocket::ConnectingState && co_await qCoro(socket).waitForConnected(left()));
+        if (connected) {
             socket.write(raiseRequest);
             QByteArray reply;
             while (!reply.endsWith('\n') && std::chrono::steady_clock::now() < deadline) {

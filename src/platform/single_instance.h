@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
 class QLocalServer;
+class QLockFile;
 
 namespace platform {
 
@@ -42,6 +44,9 @@ public:
     static QString lockFileName();
     // The local socket the holder of dataFolder listens on: per user and per folder.
     static QString serverName(const QString &dataFolder);
+    // Where the lock that stands in for a folder that cannot be locked lies: beside the socket, or in the
+    // temporary folder where the socket has no path.
+    static QString standInLockPath(const QString &serverName);
 
 Q_SIGNALS:
     // A later start asked this copy to come to the front.
@@ -54,6 +59,7 @@ private:
     QCoro::Task<bool> _askToComeForward(QString name, std::chrono::milliseconds answerWait);
 
     FolderLock _lock;
+    std::unique_ptr<QLockFile> _standIn; // held while the folder itself cannot be locked
     QString _lockProblem;
     QLocalServer *_server = nullptr;
 };

@@ -8,33 +8,32 @@ StorageHealth &StorageHealth::instance()
     return *health;
 }
 
-void StorageHealth::report(Problem problem, const QString &cause)
+void StorageHealth::report(Problem problem, const QString &reason)
 {
-    std::optional<QString> &slot = problem == Problem::ProgressNotSaved ? _progress : _questions;
-    if (slot == cause)
+    const auto it = _problems.constFind(problem);
+    if (it != _problems.constEnd() && it.value() == reason)
         return;
-    slot = cause;
+    _problems.insert(problem, reason);
     Q_EMIT changed();
 }
 
 void StorageHealth::resolve(Problem problem)
 {
-    std::optional<QString> &slot = problem == Problem::ProgressNotSaved ? _progress : _questions;
-    if (!slot)
-        return;
-    slot.reset();
-    Q_EMIT changed();
+    if (_problems.remove(problem) > 0)
+        Q_EMIT changed();
 }
 
 std::optional<QString> StorageHealth::cause(Problem problem) const
 {
-    return problem == Problem::ProgressNotSaved ? _progress : _questions;
+    const auto it = _problems.constFind(problem);
+    if (it == _problems.constEnd())
+        return std::nullopt;
+    return it.value();
 }
 
 void StorageHealth::resetForTesting()
 {
-    _progress.reset();
-    _questions.reset();
+    _problems.clear();
     Q_EMIT changed();
 }
 

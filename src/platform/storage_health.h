@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -7,24 +8,28 @@
 
 namespace platform {
 
-// What the window must tell the player about the data folder, in the system's own words: that progress cannot
-// be saved now, or that the questions could not be set up. Each problem stands until the step that failed
-// succeeds again. UI thread only.
+// What the window must tell the player about the data folder: each problem with its reason in the system's own
+// short words (no paths; the full text goes to the console where the problem arises). Each problem stands
+// until the step that failed succeeds again. UI thread only.
 class StorageHealth : public QObject
 {
     Q_OBJECT
 public:
     enum class Problem
     {
-        ProgressNotSaved,  // the score or a setting cannot reach the disk now
-        QuestionsNotSetUp, // no question bank could be put in place
+        NoDataFolder,          // no folder for the game's data can be found or made
+        ProgressNotSaved,      // the folder takes no file now, or a save of the score or a setting failed
+        PreferencesUnreadable, // the saved score and settings could not be read: nothing is saved over them
+        NotLocked,             // the folder cannot be locked, so another copy could not be kept away
+        QuestionsNotSetUp,     // no question bank could be put in place
+        QuestionsReplaced,     // the questions in the folder could not be used: kept aside, a fresh set in place
     };
 
     static StorageHealth &instance();
 
-    void report(Problem problem, const QString &cause);
+    void report(Problem problem, const QString &reason);
     void resolve(Problem problem);
-    // The cause of a problem that stands now.
+    // The reason of a problem that stands now.
     std::optional<QString> cause(Problem problem) const;
 
     // Tests only: every problem is forgotten, as at a new start.
@@ -35,8 +40,7 @@ Q_SIGNALS:
 
 private:
     StorageHealth() = default;
-    std::optional<QString> _progress;
-    std::optional<QString> _questions;
+    QMap<Problem, QString> _problems;
 };
 
 } // namespace platform

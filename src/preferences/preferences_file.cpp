@@ -22,26 +22,32 @@ PreferencesFile::Loaded PreferencesFile::load()
     if (!info.exists() && !info.isSymLink())
         return {};
     const QString shownPath = QDir::toNativeSeparators(_path);
+    // Only a plain file of a sane size is read: a named pipe would block the read, a folder or a link to nothing
+    // is nobody's preferences, and a huge file would cost its size in memory at every save. Such a file is no
+    // preferences file the game wrote: it is set aside like any content the game cannot use.
+    if (!info.isFile())
+        return _setAside(QStringLiteral("it is not a plain file"));
+    if (info.size() > largestFileBytes)
+        return _setAside(QStringLiteral("it is larger than %1 KiB").arg(largestFileBytes / 1024));
     QFile file(_path);
     QByteArray bytes;
     QString problem;
-    // Only a plain file is read: a named pipe would block the read, and a folder is nobody's preferences.
-    if (!info.isFile())
-        problem = QStringLiteral("it is not a plain file");
-    else if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         problem = file.errorString();
     else {
-        bytes = file.readAll();
+        bytes = file.read(largestFileBytes + 1);
         if (file.error() != QFileDevice::NoError)
             problem = file.errorString();
         // Windows cannot move a file aside while it is open.
         file.close();
     }
+    if (problem.isEmpty() && bytes.size() > largestFileBytes)
+        return _setAside(QStringLiteral("it is larger than %1 KiB").arg(largestFileBytes / 1024));
     if (!problem.isEmpty()) {
         // What could not be read may be perfectly good: it stays as it is, and this run saves nothing over it.
         Loaded unread;
         unread.leftAlone = true;
-        unread.unreadBecause = QStringLiteral("\"%1\" cannot be read: %2").arg(shownPath, problem);
+        unread.unreadBecause = QStringLiteral("%1: %2").arg(fileName, problem);
         unread.notice = QStringLiteral("The preferences file \"%1\" cannot be read just now (%2); the game starts "
                                        "with no stored preferences and saves none over that file in this run.")
                             .arg(shownPath, problem);
@@ -57,22 +63,28 @@ PreferencesFile::Loaded PreferencesFile::load()
         break;
     case PreferencesContent::Kind::Nothing:
         break;
-    case PreferencesContent::Kind::Unusable: {
-        // Without this the game could never start with a theme again: keep the file under a new name and
-        // start afresh.
-        try {
-            const QString keptAs = platform::files::moveAsideNow(_path);
-            loaded.notice = QStringLiteral("The preferences file \"%1\" could not be used (%2); it was kept as \"%3\" "
-                                           "and the game starts with no stored preferences.")
-                                .arg(shownPath, content.problem, QDir::toNativeSeparators(keptAs));
-        } catch (const platform::PlatformError &e) {
-            _unusableFileInPlace = true;
-            loaded.notice = QStringLiteral("The preferences file \"%1\" could not be used (%2) nor kept aside (%3); "
-                                           "the game starts with no stored preferences.")
-                                .arg(shownPath, content.problem, e.text());
-        }
-        break;
+    case PreferencesContent::Kind::Unusable:
+        return _setAside(content.problem);
     }
+    return loaded;
+}
+
+// Without this the game could never start with a theme again: the file is kept under a new name and the game
+// starts afresh.
+PreferencesFile::Loaded PreferencesFile::_setAside(const QString &problem)
+{
+    const QString shownPath = QDir::toNativeSeparators(_path);
+    Loaded loaded;
+    try {
+        const QString keptAs = platform::files::moveAsideNow(_path);
+        loaded.notice = QStringLiteral("The preferences file \"%1\" could not be used (%2); it was kept as \"%3\" "
+                                       "and the game starts with no stored preferences.")
+                            .arg(shownPath, problem, QDir::toNativeSeparators(keptAs));
+    } catch (const platform::PlatformError &e) {
+        _unusableFileInPlace = true;
+        loaded.notice = QStringLiteral("The preferences file \"%1\" could not be used (%2) nor kept aside (%3); "
+                                       "the game starts with no stored preferences.")
+                            .arg(shownPath, problem, e.text());
     }
     return loaded;
 }

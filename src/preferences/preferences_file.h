@@ -13,6 +13,8 @@ class PreferencesFile
 {
 public:
     static constexpr QStringView fileName = u"preferences.json";
+    // The largest file that is read: the game's own is a few hundred bytes.
+    static constexpr qint64 largestFileBytes = 512 * 1024;
 
     explicit PreferencesFile(const QString &directory);
 
@@ -27,9 +29,10 @@ public:
     };
 
     // Reads the file. A missing or empty file gives no entries. Content that was read whole but is no JSON
-    // object is moved aside (kept under a new name) and gives no entries; the notice says so. A file that
-    // cannot be read just now (not a plain file, no permission, locked, an I/O error) gives no entries and is
-    // left where it is, untouched for the rest of the run. Entries without our prefix are remembered so that
+    // object, anything that is not a plain file (a folder, a named pipe, a link to nothing) and a file larger
+    // than largestFileBytes are moved aside (kept under a new name) and give no entries; the notice says so. A
+    // file that cannot be read just now (no permission, locked, an I/O error) gives no entries and is left where
+    // it is, untouched for the rest of the run. Entries without our prefix are remembered so that
     // saves keep them.
     Loaded load();
 
@@ -41,6 +44,8 @@ public:
     QString save(const QJsonObject &entries, bool keepCopyFirst = false);
 
 private:
+    Loaded _setAside(const QString &problem);
+
     QString _directory;
     QString _path;
     QJsonObject _othersEntries;

@@ -139,7 +139,7 @@ QCoro::Task<void> PreferencesStore::_load()
         platform::console::writeLine(notice);
     // Nothing of this run can be saved over a file that could not be read: the window says so.
     if (store && !unreadBecause.isEmpty())
-        StorageHealth::instance().report(StorageHealth::Problem::ProgressNotSaved, unreadBecause);
+        StorageHealth::instance().report(StorageHealth::Problem::PreferencesUnreadable, unreadBecause);
 
     // A reset during the load (tests only) leaves this store to the requests that were waiting for it.
     StoreRegistry &r = registry();
@@ -304,10 +304,11 @@ QCoro::Task<bool> PreferencesStore::_save(QJsonObject entries, quint64 generatio
         line = co_await platform::runInBackground(fileQueue(), std::move(job));
         saved = true;
     } catch (...) {
-        failure = platform::describeException(std::current_exception());
+        failure = platform::reasonOfException(std::current_exception());
         // Once for a run of failures: the retries that follow would only repeat it.
         if (!_failing)
-            line = QStringLiteral("Could not save the preferences: ") + failure;
+            line = QStringLiteral("Could not save the preferences: ") +
+                   platform::describeException(std::current_exception());
         _failing = true;
     }
     if (!line.isEmpty())

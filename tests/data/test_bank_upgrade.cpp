@@ -411,6 +411,27 @@ private Q_SLOTS:
         QCOMPARE(contentOf(keptCopy(2)), before);
     }
 
+    // Killed inside the upgrade's transaction, the run leaves its journal; the next start plays it back and
+    // finishes the upgrade at once, with nothing else reading the file before it.
+    void aKilledUpgradeIsFinishedByTheNextStart()
+    {
+        writeBank(workingCopy(), olderEdition, {shipped, 1});
+        writeSeed(seedPath(), newerEdition, {shipped, 2}, olderShipped);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BRAINVALE_UPGRADE_CHILD"), _app->path() + u'\n' + _assets->path());
+        environment.insert(QStringLiteral("BRAINVALE_UPGRADE_CHILD_ENDS_AT"),
+                           QString::number(int(platform::sqlite::UpgradeStep::RowsWritten)));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+        QCOMPARE(child.exitCode(), endedAtStep);
+        QVERIFY(QFileInfo::exists(workingCopy() + QStringLiteral("-journal")));
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), (QList<qint64>{3, 4, 5, 7, 9001}));
+        QCOMPARE(contentOf(workingCopy()), upgradedContent);
+    }
+
     void upgradeRunsOnceBeforeTheFirstOpenOfWhicheverOperation()
     {
         writeBank(workingCopy(), olderEdition, {shipped, 1});

@@ -98,6 +98,7 @@ private Q_SLOTS:
         _console.emplace();
         _assets.emplace();
         platform::assets::setRoot(_assets->path()); // an empty asset folder unless a test writes a seed
+        platform::StorageHealth::instance().resetForTesting();
     }
 
     void cleanup()
@@ -348,6 +349,35 @@ private Q_SLOTS:
         QTest::newRow("text file") << QByteArray("my notes, saved under the wrong name\n") << QString();
         QTest::newRow("another database") << QByteArray() << QStringLiteral("CREATE TABLE scores (v INTEGER)");
     }
+
+#ifndef Q_OS_WIN
+    // A link where the working copy goes, to a file that is not there (or into a folder that is not there), is
+    // never followed: it is kept aside as it stands, the window says so, and the seed takes its place.
+    void aLinkToNothingAsTheBankIsKeptAside_data()
+    {
+        QTest::addColumn<QString>("pointsTo");
+        QTest::newRow("a missing file") << QStringLiteral("gone.db");
+        QTest::newRow("a missing folder") << QStringLiteral("gone/bank.db");
+    }
+    void aLinkToNothingAsTheBankIsKeptAside()
+    {
+        QFETCH(QString, pointsTo);
+        QVERIFY(QDir().mkpath(_app->path()));
+        const QString target = _app->filePath(pointsTo);
+        QVERIFY(QFile::link(target, workingCopy()));
+        useSeed({{ 1, QStringLiteral("One?"), QStringLiteral("1") }});
+
+        QCOMPARE(idsOf(awaitTask(DbHelper::getQuestions())), QList<qint64>{1});
+        QVERIFY(!QFileInfo(workingCopy()).isSymLink());
+        QCOMPARE(bankfixture::readFile(workingCopy()), bankfixture::readFile(seedPath()));
+        QVERIFY(!QFileInfo::exists(target));
+        const QStringList aside =
+            QDir(_app->path()).entryList({QStringLiteral("triviaqa3.db.broken-*")}, QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(QFileInfo(_app->filePath(aside.at(0))).isSymLink());
+        QVERIFY(platform::StorageHealth::instance().cause(platform::StorageHealth::Problem::QuestionsReplaced));
+    }
+#endif
 
     void fileThatIsNoQuestionBankIsKeptAside()
     {

@@ -25,6 +25,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
@@ -64,8 +65,9 @@ private Q_SLOTS:
     void onlyEntriesWithThePrefixLoad();
     void invalidFileIsKeptAsideAndTheStoreStartsEmpty_data();
     void invalidFileIsKeptAsideAndTheStoreStartsEmpty();
-    void unreadableFileIsLeftAloneForTheRun_data();
     void unreadableFileIsLeftAloneForTheRun();
+    void whatIsNoPreferencesFileIsSetAside_data();
+    void whatIsNoPreferencesFileIsSetAside();
     void ownTemporaryFilesAreRemovedAtStart();
     void unusableFileThatCannotBeMovedIsNeverOverwritten();
 
@@ -144,7 +146,8 @@ QByteArray TestPreferencesStore::readFile() const
 
 QStringList TestPreferencesStore::keptAside() const
 {
-    return QDir(_dir->path()).entryList({u"preferences.json.broken-*"_s}, QDir::AllEntries | QDir::Hidden);
+    return QDir(_dir->path())
+        .entryList({u"preferences.json.broken-*"_s}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 PreferencesStore *TestPreferencesStore::nextRun()
@@ -252,27 +255,17 @@ void TestPreferencesStore::invalidFileIsKeptAsideAndTheStoreStartsEmpty()
     QCOMPARE(console.lines().size(), 1);
 }
 
-void TestPreferencesStore::unreadableFileIsLeftAloneForTheRun_data()
-{
-    QTest::addColumn<QString>("kind");
-    // Running as root, permissions block nothing; what is no plain file cannot be read by anyone.
-    QTest::newRow("a folder") << u"folder"_s;
-#ifdef Q_OS_UNIX
-    QTest::newRow("a named pipe") << u"pipe"_s; // reading it would wait for a writer for ever
-#endif
-}
-
 void TestPreferencesStore::unreadableFileIsLeftAloneForTheRun()
 {
-    QFETCH(QString, kind);
-    if (kind == u"folder"_s) {
-        putDirectoryInPlaceOfFile();
-    } else {
-#ifdef Q_OS_UNIX
-        QVERIFY(QDir().mkpath(_dir->path()));
-        QCOMPARE(::mkfifo(QFile::encodeName(filePath()).constData(), 0600), 0);
-#endif
-    }
+#ifndef Q_OS_UNIX
+    QSKIP("needs POSIX permissions");
+#else
+    if (::geteuid() == 0)
+        QSKIP("running as root, permissions block nothing");
+    writeFile(R"({"brainvale.darkMode": true})");
+    QVERIFY(QFile::setPermissions(filePath(), QFileDevice::WriteOwner));
+    const auto restore =
+        qScopeGuard([this] { QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
     testsupport::ConsoleCapture console;
 
     PreferencesStore *store = obtain();
@@ -281,20 +274,62 @@ void TestPreferencesStore::unreadableFileIsLeftAloneForTheRun()
     QVERIFY2(console.lines().first().contains(u"cannot be read"_s), qPrintable(console.lines().first()));
 
     // The run goes on with its values in memory; nothing is saved over the file, nor moved, nor said again.
-    QVERIFY(!testsupport::awaitTask(store->writeBool(u"darkMode"_s, true)));
-    QCOMPARE(store->readBool(u"darkMode"_s), true);
+    QVERIFY(!testsupport::awaitTask(store->writeBool(u"darkMode"_s, false)));
+    QCOMPARE(store->readBool(u"darkMode"_s), false);
     QCOMPARE(console.lines().size(), 1);
-    QCOMPARE(keptAside(), QStringList());
-    if (kind == u"folder"_s) {
-        QFile inside(filePath() + u"/inside.txt"_s);
-        QVERIFY(inside.open(QIODevice::ReadOnly));
-        QCOMPARE(inside.readAll(), QByteArray("still here"));
-    } else {
-        QVERIFY(!QFileInfo(filePath()).isFile() && QFileInfo::exists(filePath()));
-    }
     PreferencesStore::flushBeforeExit();
     QCOMPARE(keptAside(), QStringList());
-    QVERIFY(!QFileInfo(filePath()).isFile());
+    QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(parseObject(readFile()), QJsonObject({{u"brainvale.darkMode"_s, true}}));
+#endif
+}
+
+void TestPreferencesStore::whatIsNoPreferencesFileIsSetAside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << u"folder"_s;
+    QTest::newRow("a file far too large") << u"huge"_s;
+#ifdef Q_OS_UNIX
+    QTest::newRow("a named pipe") << u"pipe"_s; // reading it would wait for a writer for ever
+    QTest::newRow("a link to nothing") << u"link"_s;
+#endif
+}
+
+// Whatever stands there that no run of the game could have written (a folder, a named pipe, a link to
+// nothing, a file of many megabytes) is kept under a new name, and the game starts from the defaults and saves.
+void TestPreferencesStore::whatIsNoPreferencesFileIsSetAside()
+{
+    QFETCH(QString, kind);
+    if (kind == u"folder"_s) {
+        putDirectoryInPlaceOfFile();
+    } else if (kind == u"huge"_s) {
+        writeFile(R"({"brainvale.darkMode": true, "padding": ")" + QByteArray(1 << 20, 'p') + R"("})");
+    } else {
+#ifdef Q_OS_UNIX
+        QVERIFY(QDir().mkpath(_dir->path()));
+        if (kind == u"pipe"_s)
+            QCOMPARE(::mkfifo(QFile::encodeName(filePath()).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(_dir->filePath(u"gone/preferences.json"_s), filePath()));
+#endif
+    }
+    testsupport::ConsoleCapture console;
+
+    PreferencesStore *store = obtain();
+    QVERIFY(!store->hasKey(u"darkMode"_s));
+    const QStringList kept = keptAside();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(console.lines().size(), 1);
+    QVERIFY2(console.lines().first().contains(kept.first()), qPrintable(console.lines().first()));
+
+    QVERIFY(testsupport::awaitTask(store->writeBool(u"darkMode"_s, false)));
+    QCOMPARE(parseObject(readFile()), QJsonObject({{u"brainvale.darkMode"_s, false}}));
+    QCOMPARE(keptAside(), kept);
+    if (kind == u"folder"_s) {
+        QFile inside(_dir->filePath(kept.first()) + u"/inside.txt"_s);
+        QVERIFY(inside.open(QIODevice::ReadOnly));
+        QCOMPARE(inside.readAll(), QByteArray("still here"));
+    }
 }
 
 void TestPreferencesStore::unusableFileThatCannotBeMovedIsNeverOverwritten()

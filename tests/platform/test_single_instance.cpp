@@ -214,6 +214,37 @@ private Q_SLOTS:
         QTRY_COMPARE(raised.count(), 1);
     }
 
+#ifndef Q_OS_WIN
+    // A link where the lock file goes is never followed: nothing is made where it points, the folder counts as
+    // one that cannot be locked, and of two copies started at the same instant on it only one plays.
+    void aLinkWhereTheLockGoesIsNeverFollowed()
+    {
+        const QString target = _fresh->filePath(u"elsewhere/lock"_s);
+        QVERIFY(QDir().mkpath(_fresh->filePath(u"elsewhere"_s)));
+        QVERIFY(QDir().mkpath(_fresh->filePath(u"data"_s)));
+        const QString folder = _fresh->filePath(u"data"_s);
+        QVERIFY(QFile::link(target, QDir(folder).filePath(platform::SingleInstance::lockFileName())));
+
+        std::optional<Holder> first(std::in_place, folder);
+        std::optional<Holder> second(std::in_place, folder);
+        // The one that plays says so and hears the other ask; the other hands over and ends.
+        QTRY_VERIFY2_WITH_TIMEOUT(first->lines().size() + second->lines().size() == 3,
+                                  qPrintable((first->lines() + QStringList{u"|"_s} + second->lines()).join(u' ')),
+                                  20000);
+        QStringList said = first->lines() + second->lines();
+        said.sort();
+        QCOMPARE(said, (QStringList{u"handed-over"_s, u"owner-without-lock"_s, u"raised"_s}));
+        QTRY_VERIFY(first->process().state() == QProcess::NotRunning ||
+                    second->process().state() == QProcess::NotRunning);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(entries(_fresh->filePath(u"elsewhere"_s)), QStringList());
+        first.reset();
+        second.reset();
+        // The killed holder's lock file stays until a later start finds it stale; the test's is removed.
+        QFile::remove(platform::SingleInstance::standInLockPath(platform::SingleInstance::serverName(folder)));
+    }
+#endif
+
     void serverNameFollowsTheFolder()
     {
         const QString a = platform::SingleInstance::serverName(_fresh->filePath(u"a"_s));

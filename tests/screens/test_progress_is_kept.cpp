@@ -4,6 +4,7 @@
 #include "platform/background.h"
 #include "platform/file_system.h"
 #include "platform/sqlite/connection_registry_p.h"
+#include "platform/storage_health.h"
 #include "preferences/preference_keys.h"
 #include "preferences/preferences_store.h"
 #include "storage_notice.h"
@@ -242,17 +243,62 @@ private Q_SLOTS:
         QTRY_VERIFY(!notice(game)->text().contains(u"The questions could not be set up"_s));
     }
 
-    // A preferences file that cannot be read this run: the game plays, and says that nothing is saved over it.
-    void unreadablePreferencesAreSaidInTheWindow()
+    // A folder where the preferences file goes is set aside: the game plays and saves its score.
+    void aFolderInPlaceOfThePreferencesIsSetAside()
     {
         Game game;
         game.writeBank(smallBank);
         QVERIFY(QDir().mkpath(game.dir().filePath(u"preferences.json"_s))); // a folder where the file should be
         game.start();
-        QTRY_VERIFY(notice(game)->isVisible());
-        QVERIFY2(notice(game)->text().contains(u"preferences.json"_s), qPrintable(notice(game)->text()));
         game.startSingle();
         QTRY_COMPARE(rowTexts(game.quiz()), smallBankOpen);
+        testsupport::awaitTask(PreferencesStore::settleForTesting());
+        QCOMPARE(game.savedPreferences().value(u"brainvale.singleScore"_s).toInteger(), 0);
+        QVERIFY(notice(game)->isHidden());
+    }
+
+    // Each cause has its own line, in plain words, with the system's short reason and no path: a lock that
+    // cannot be taken does not say that progress cannot be saved.
+    void theNoticeNamesEachCauseApart_data()
+    {
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("line");
+        using P = platform::StorageHealth::Problem;
+        QTest::newRow("no data folder") << int(P::NoDataFolder)
+                                        << u"Your progress cannot be saved: there is no folder for the game's data "
+                                           "(no place for it is known)."_s;
+        QTest::newRow("the folder takes no file")
+            << int(P::ProgressNotSaved)
+            << u"Your progress cannot be saved right now (no place for it is known). You can play on, but points "
+               "and settings from now on may not be kept."_s;
+        QTest::newRow("the preferences unreadable")
+            << int(P::PreferencesUnreadable)
+            << u"Your saved score and settings could not be read (no place for it is known). You can play on, but "
+               "nothing is saved over them in this run."_s;
+        QTest::newRow("no lock") << int(P::NotLocked)
+                                 << u"Brainvale could not lock its data folder (no place for it is known). Your "
+                                    "progress is saved; play in one window at a time."_s;
+        QTest::newRow("questions replaced")
+            << int(P::QuestionsReplaced)
+            << u"The saved questions could not be used (no place for it is known). They were kept aside, and a "
+               "fresh set of questions was put in their place."_s;
+        QTest::newRow("no questions")
+            << int(P::QuestionsNotSetUp)
+            << u"The questions could not be set up (no place for it is known). Open the game mode again to try once "
+               "more."_s;
+    }
+    void theNoticeNamesEachCauseApart()
+    {
+        QFETCH(int, problem);
+        QFETCH(QString, line);
+        Game game;
+        game.start();
+        platform::StorageHealth::instance().report(platform::StorageHealth::Problem(problem),
+                                                   u"no place for it is known"_s);
+        QTRY_VERIFY(notice(game)->isVisible());
+        QCOMPARE(notice(game)->text(), line);
+        platform::StorageHealth::instance().resolve(platform::StorageHealth::Problem(problem));
+        QTRY_VERIFY(notice(game)->isHidden());
     }
 
     // A data folder on a disk that is read-only, or full: the game starts, lists the questions with the stored

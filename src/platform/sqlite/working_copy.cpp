@@ -30,6 +30,10 @@ bool givesWayToSeed(FileState state)
 
 void installSeed(const QString &key, const WorkingCopyRules &rules, WorkingCopy &copy)
 {
+    const QFileInfo standing(key);
+    const QString unusableBecause = standing.isSymLink() && !standing.exists()
+                                        ? QStringLiteral("it was a link to a file that is not there")
+                                        : QStringLiteral("it was no question bank");
     try {
         const QByteArray seed = rules.readSeed(-1);
         files::createDirectoriesNow(QFileInfo(key).absolutePath());
@@ -37,8 +41,11 @@ void installSeed(const QString &key, const WorkingCopyRules &rules, WorkingCopy 
         // part of the seed standing as the working copy.
         const InstallOutcome outcome = detail::installNow(key, seed, rules.bankProbe);
         copy.keptAsideAs = outcome.keptAsideAs;
+        if (!copy.keptAsideAs.isEmpty())
+            copy.keptAsideBecause = unusableBecause;
     } catch (...) {
         copy.seedFailure = describeException(std::current_exception());
+        copy.seedFailureReason = reasonOfException(std::current_exception());
     }
 }
 

@@ -42,8 +42,10 @@ struct WorkingCopy
 {
     QString path;                       // with the system's separators
     std::optional<QString> seedFailure; // the seed was due and could not be put in place: why
+    QString seedFailureReason;          // the same in the system's short words, for the window
     bool bankStands = false;            // a usable copy stands at the path
     QString keptAsideAs;                // where an unusable file that stood at the path went
+    QString keptAsideBecause;           // why it could not be used, in short words
     QString upgradeFailure;             // an upgrade was due and failed: why; the copy is as it was
     Connection *connection = nullptr;   // the run's one connection for the path, when it was opened
     std::exception_ptr openFailure;     // why the open failed, when it did
