@@ -48,11 +48,6 @@ void startDetached(QCoro::Task<void> &&task)
     guarded(std::move(task));
 }
 
-int unfinishedDetachedSteps()
-{
-    return running().count();
-}
-
 QCoro::Task<void> settleDetachedForTesting()
 {
     return running().settled();

@@ -17,9 +17,6 @@ void startDetached(QCoro::Task<T> &&task)
     startDetached([](QCoro::Task<T> t) -> QCoro::Task<void> { co_await t; }(std::move(task)));
 }
 
-// How many steps started with startDetached have not finished yet.
-int unfinishedDetachedSteps();
-
 // Tests: completes once no detached step is unfinished, those started while it waits included.
 QCoro::Task<void> settleDetachedForTesting();
 

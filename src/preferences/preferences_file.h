@@ -18,8 +18,6 @@ public:
 
     explicit PreferencesFile(const QString &directory);
 
-    QString path() const { return _path; }
-
     struct Loaded
     {
         QJsonObject entries;    // our entries, keys without the prefix

@@ -92,14 +92,6 @@ TitleBar *NavigationStack::titleBarOf(const Screen *screen) const
     return nullptr;
 }
 
-NavigationStack *NavigationStack::of(const QWidget *widget)
-{
-    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (auto *stack = qobject_cast<NavigationStack *>(w))
-            return stack;
-    return nullptr;
-}
-
 void NavigationStack::_addBackKeys(QWidget *page, const QPointer<Screen> &screen)
 {
     // Only the page on top shows, so only its keys are live; a disabled window (a dialog is up) has none.

@@ -31,9 +31,6 @@ public:
     QList<Screen *> screens() const;
     TitleBar *titleBarOf(const Screen *screen) const;
 
-    // The stack that holds this widget, or none.
-    static NavigationStack *of(const QWidget *widget);
-
 Q_SIGNALS:
     // The screen on top has changed (pushed, or uncovered by a close).
     void topChanged(ui::Screen *top);

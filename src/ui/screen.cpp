@@ -12,7 +12,10 @@ Screen::Screen(QWidget *parent) : QWidget(parent)
 
 NavigationStack *Screen::navigator() const
 {
-    return NavigationStack::of(this);
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *stack = qobject_cast<NavigationStack *>(w))
+            return stack;
+    return nullptr;
 }
 
 QWidget *Screen::focusTarget() const

@@ -8,8 +8,6 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-#include <cmath>
-
 namespace ui::theme {
 
 namespace {
@@ -181,11 +179,6 @@ private:
     Role _role;
 };
 
-double luminance(const QColor &c)
-{
-    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
 } // namespace
 
 void setTextRole(QWidget *widget, Role role)
@@ -209,20 +202,6 @@ void paintFocusRing(QPainter &painter, const QRectF &shape, qreal radius, const 
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(shape, radius, radius);
     painter.restore();
-}
-
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
-QColor blend(const QColor &over, const QColor &background)
-{
-    const double a = over.alphaF();
-    return QColor::fromRgbF(float(over.redF() * a + background.redF() * (1 - a)),
-                            float(over.greenF() * a + background.greenF() * (1 - a)),
-                            float(over.blueF() * a + background.blueF() * (1 - a)));
 }
 
 } // namespace ui::theme

@@ -59,9 +59,4 @@ void setTextRole(QWidget *widget, Role role);
 // The focus ring of our own controls, drawn inside shape; FocusRing unless another colour is given.
 void paintFocusRing(QPainter &painter, const QRectF &shape, qreal radius, const QColor &ring = QColor());
 
-// WCAG's contrast ratio of two opaque colours, from 1 to 21.
-double contrastRatio(const QColor &a, const QColor &b);
-// A colour with alpha laid over an opaque background.
-QColor blend(const QColor &over, const QColor &background);
-
 } // namespace ui::theme

@@ -3,6 +3,7 @@
 
 #include "db_helper.h"
 #include "screens/settings_screen.h"
+#include "support/contrast.h"
 #include "support/game_fixture.h"
 #include "support/test_main.h"
 #include "support/worker_hold.h"
@@ -365,12 +366,12 @@ private Q_SLOTS:
         const auto pixel = [&](int y) { return list->viewport()->grab().toImage().pixelColor(x, y); };
         const QColor ring = pixel(rect.top() + 1);
         const QColor inside = pixel(rect.top() + 6);
-        QVERIFY2(ui::theme::contrastRatio(ring, inside) >= 3.0,
+        QVERIFY2(testsupport::contrastRatio(ring, inside) >= 3.0,
                  qPrintable(u"%1 on %2"_s.arg(ring.name(), inside.name())));
         if (!chosen) {
             // Against the other band too, which it borders.
             const QColor neighbour = pixel(row == 0 ? rect.bottom() + 6 : rect.top() - 6);
-            QVERIFY2(ui::theme::contrastRatio(ring, neighbour) >= 3.0,
+            QVERIFY2(testsupport::contrastRatio(ring, neighbour) >= 3.0,
                      qPrintable(u"%1 on %2"_s.arg(ring.name(), neighbour.name())));
             return;
         }

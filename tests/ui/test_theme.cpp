@@ -1,3 +1,4 @@
+#include "support/contrast.h"
 #include "support/test_main.h"
 #include "ui/icons.h"
 #include "ui/outlined_field.h"
@@ -104,17 +105,17 @@ private Q_SLOTS:
         };
         QColor behind = colour(background);
         if (wash >= 0)
-            behind = ui::theme::blend(colour(wash), behind);
-        const double ratio = ui::theme::contrastRatio(colour(text), behind);
+            behind = testsupport::blend(colour(wash), behind);
+        const double ratio = testsupport::contrastRatio(colour(text), behind);
         qInfo("%s on %s: %.2f", qPrintable(colour(text).name()), qPrintable(behind.name()), ratio);
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
     }
 
     void theContrastRatioIsWcags()
     {
-        QCOMPARE(ui::theme::contrastRatio(Qt::black, Qt::white), 21.0);
-        QCOMPARE(ui::theme::contrastRatio(Qt::white, Qt::white), 1.0);
-        QCOMPARE(qRound(ui::theme::contrastRatio(QColor(0x21, 0x96, 0xf3), QColor(0xef, 0xef, 0xef)) * 100),
+        QCOMPARE(testsupport::contrastRatio(Qt::black, Qt::white), 21.0);
+        QCOMPARE(testsupport::contrastRatio(Qt::white, Qt::white), 1.0);
+        QCOMPARE(qRound(testsupport::contrastRatio(QColor(0x21, 0x96, 0xf3), QColor(0xef, 0xef, 0xef)) * 100),
                  2.72 * 100);
     }
 
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(caption);
         const QColor ink = caption->palette().color(caption->foregroundRole());
         const QColor behind = window.palette().color(QPalette::Window);
-        const double ratio = ui::theme::contrastRatio(ink, behind);
+        const double ratio = testsupport::contrastRatio(ink, behind);
         QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3").arg(ink.name(), behind.name()).arg(ratio)));
         ui::theme::apply(false);
     }
