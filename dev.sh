@@ -165,6 +165,7 @@ case "$mode" in
         cmake --build --preset ci
         cmake --build --preset ci --target check_translations
         scripts/checks/layers.sh
+        scripts/checks/doc_names.sh
         mapfile -t scripts < <(git ls-files '*.sh' dev.sh .ci/run)
         shellcheck "${scripts[@]}"
         scripts/checks/clang-tidy.sh build/ci

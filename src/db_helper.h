@@ -11,7 +11,8 @@
 using QuestionRow = platform::sqlite::Row;
 using QuestionList = platform::sqlite::ResultSet;
 
-// The question bank: the only code that speaks SQL. Static asynchronous operations, no state of its own.
+// The question bank: the only code that speaks SQL. Static asynchronous operations, no state of its own: every
+// operation finds the data folder and looks at the working copy again, in one trip to the database worker.
 class DbHelper
 {
 public:
@@ -20,12 +21,12 @@ public:
     static QCoro::Task<QString> getDatabasePath();
     static QCoro::Task<void> copyDatabase();
     static QCoro::Task<platform::sqlite::Connection *> openDatabaseFromAssets();
-    // Opens the working copy ahead of the first operation, as that operation would (the seed put in place,
-    // an earlier edition brought up to date), so that the first listing goes to it at once. A failure is left
-    // to the next operation, which meets it again and reports it.
+    // Opens ahead of the first operation a working copy that stands and needs no upgrade, so that the first
+    // listing finds its connection; it never creates, copies or upgrades one, and reports nothing.
     static QCoro::Task<void> openAhead();
 
-    // The open questions, in the order SQLite returns them. Prepares the working copy on first use.
+    // The open questions, in the order SQLite returns them. The only operation that puts the seed in place,
+    // where no usable working copy stands.
     static QCoro::Task<QuestionList> getQuestions();
     // The open questions in a fresh random order.
     static QCoro::Task<QuestionList> getRandomizedQuestions();

@@ -23,11 +23,6 @@ AppSupportLookup &lookupOverride()
     return lookup;
 }
 
-quint64 &lookupChanges()
-{
-    static quint64 changes = 0;
-    return changes;
-}
 } // namespace
 
 QString cleanDirectoryName(const QString &name)
@@ -107,12 +102,6 @@ QCoro::Task<QString> appSupportDirectory()
 void setAppSupportLookup(AppSupportLookup lookup)
 {
     lookupOverride() = std::move(lookup);
-    ++lookupChanges();
-}
-
-quint64 appSupportLookupChanges()
-{
-    return lookupChanges();
 }
 
 } // namespace platform

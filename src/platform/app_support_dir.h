@@ -37,9 +37,6 @@ using AppSupportLookup = std::function<QString()>;
 // wait for two trips there. Made on the UI thread; the job itself must run off it.
 AppSupportLookup appSupportDirectoryJob();
 void setAppSupportLookup(AppSupportLookup lookup);
-// How many times the lookup has been pointed elsewhere: a path found under another count may not be the
-// directory's any more.
-quint64 appSupportLookupChanges();
 
 // The platform's own lookup: the base folder and the names from the executable, then composeAppSupportPath.
 // Throws PlatformError when no folder can be determined.
