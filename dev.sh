@@ -46,49 +46,11 @@ windows_packages=(
     wine64 tcl nsis icoutils dpkg-dev xz-utils
 )
 
-# Installs what is missing, waiting for another install to finish first; apt's Recommends come only with Wine,
-# which loads most of its libraries (X, sound, fonts) at run time and lists them as Recommends.
-without_recommends=(--no-install-recommends)
-install_missing() {
-    local missing=()
-    for p in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    local as_root=()
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null || ! sudo -v; then
-            echo "$0 $mode needs these Debian packages, and only root can install them:" >&2
-            echo "    apt-get install ${without_recommends[*]} ${missing[*]}" >&2
-            echo "Run that as root (su -c '...'), or ask whoever runs this machine; then run $0 $mode again." >&2
-            exit 1
-        fi
-        as_root=(sudo)
-    fi
-    echo "Installing ${missing[*]} and what they need (the first run downloads a few hundred MB)"
-    apt_waiting "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-    apt_waiting "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${without_recommends[@]}" \
-        "${missing[@]}"
-}
-
-# Runs an apt-get command; while another program holds one of apt's locks, waits for it (up to ten minutes).
-apt_waiting() {
-    local log waited=0
-    log="$(mktemp)"
-    while true; do
-        if "$@" 2>&1 | tee "$log"; then
-            rm -f "$log"
-            return 0
-        fi
-        if ! grep -q -e "Could not get lock" -e "Unable to lock" "$log" || [ "$waited" -ge 600 ]; then
-            rm -f "$log"
-            return 1
-        fi
-        [ "$waited" -eq 0 ] && echo "Another program is installing or updating packages; waiting for it to finish..."
-        sleep 5
-        waited=$((waited + 5))
-    done
-}
+# apt's Recommends come only with Wine, which loads most of its libraries (X, sound, fonts) at run time and lists
+# them as Recommends.
+recommends_flag=--no-install-recommends
+# shellcheck source=scripts/setup/install_missing.sh
+. scripts/setup/install_missing.sh
 
 # The Windows dependencies are built once into a cache folder outside the repository. windows_build PRESET
 # [-DNAME=VALUE...] builds with them.
@@ -105,12 +67,12 @@ windows_build() {
 case "$mode" in
     windows*)
         packages+=("${windows_packages[@]}")
-        without_recommends=()
+        recommends_flag=""
         ;;
 esac
 # The ZIP is started under Wine in a virtual X display once it is made (scripts/windows/check-zip.sh).
 [ "$mode" = windows-package ] && packages+=(xvfb xauth unzip)
-install_missing
+install_missing "$mode" "$recommends_flag" "${packages[@]}"
 case "$mode" in
     play)
         cmake --preset dev
@@ -182,8 +144,10 @@ case "$mode" in
         # shellcheck source=scripts/package/source_date.sh
         . scripts/package/source_date.sh
         fresh_for_source_date build/windows-package
-        # The same product data settings as ./dev.sh package; later -D settings win.
-        windows_build windows-package -DBRAINVALE_DEVELOPMENT_BUILD=ON "$@"
+        # shellcheck source=scripts/package/product_data.sh
+        . scripts/package/product_data.sh
+        # The same product data settings as ./dev.sh package, this run's own; later -D settings win.
+        windows_build windows-package "${forget_product_data[@]}" -DBRAINVALE_DEVELOPMENT_BUILD=ON "$@"
         # A ZIP's file times are local times: packed in UTC, the ZIP is the same wherever it is made.
         (cd build/windows-package && TZ=UTC cpack -G ZIP && TZ=UTC cpack -G NSIS)
         scripts/windows/check-zip.sh build/windows-package/*-win64.zip

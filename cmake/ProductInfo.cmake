@@ -12,6 +12,16 @@ set(BRAINVALE_APP_ID "com.example.brainvale" CACHE STRING
 set(BRAINVALE_MAINTAINER "${BRAINVALE_STUDIO_NAME} <${BRAINVALE_CONTACT_EMAIL}>" CACHE STRING
     "Package maintainer, as \"Name <e-mail>\"")
 set(BRAINVALE_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence expression of the game")
+# The licence in words, for the Windows installer's licence page and LICENSE.txt: one paragraph, no line breaks.
+if(BRAINVALE_LICENSE STREQUAL "LicenseRef-proprietary")
+    set(brainvale_default_licence_words "${BRAINVALE_PRODUCT_NAME} is not free software: all rights in it are \
+reserved by its copyright holder, ${BRAINVALE_STUDIO_NAME}.")
+else()
+    set(brainvale_default_licence_words "${BRAINVALE_PRODUCT_NAME} is licensed to you under the licence that the \
+SPDX expression ${BRAINVALE_LICENSE} names.")
+endif()
+set(BRAINVALE_LICENSE_WORDS "${brainvale_default_licence_words}" CACHE STRING
+    "The game's licence in words, one paragraph (Windows licence page)")
 # The day the version in project(VERSION) was released: named in the metainfo, the manual pages and the
 # package's changelog. Raise it with the version.
 set(BRAINVALE_RELEASE_DATE "2026-12-16")

@@ -20,14 +20,21 @@ function(brainvale_debian_version variable changelog)
 endfunction()
 
 string(SUBSTRING "${BRAINVALE_RELEASE_DATE}" 0 4 brainvale_year)
+# One line a paragraph: the installer's licence page wraps the text to its box.
 file(WRITE ${brainvale_notices_dir}/LICENSE.txt
-"${BRAINVALE_PRODUCT_NAME} ${PROJECT_VERSION}
-Copyright ${brainvale_year} ${BRAINVALE_STUDIO_NAME}. Licence: ${BRAINVALE_LICENSE}.
-All rights reserved by the copyright holder.
+"${BRAINVALE_PRODUCT_NAME} ${PROJECT_VERSION}, copyright ${brainvale_year} ${BRAINVALE_STUDIO_NAME}.
 
-${BRAINVALE_PRODUCT_NAME} comes with free software of others, each part under its own licence, which this
-licence does not change: THIRD-PARTY-NOTICES.txt, in the same folder as the game, names each part, its
-licence and where its source is.
+${BRAINVALE_LICENSE_WORDS}
+
+Qt: ${BRAINVALE_PRODUCT_NAME} uses the Qt libraries of The Qt Company Ltd. and others, version ${Qt6Core_VERSION}, \
+which come with the game as separate libraries (Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, Qt6Network.dll, Qt6Svg.dll and \
+platforms\\qwindows.dll) under the GNU Lesser General Public License version 3. You may replace them with your own \
+build of a compatible Qt ${Qt6Core_VERSION}, and you may have the source they were built from, with every change \
+made to it: THIRD-PARTY-NOTICES.txt, in the game's folder, says where, and holds the licence's full text.
+
+${BRAINVALE_PRODUCT_NAME} also comes with other free software (QCoro, SQLite, the GCC and MinGW-w64 runtime), each \
+part under its own licence, which this licence does not change: THIRD-PARTY-NOTICES.txt names each part, its licence \
+and where its source is.
 ")
 
 brainvale_notice_part(qt_copyright "${brainvale_deps_sources}/qtbase/debian/copyright")

@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=scripts/package/source_date.sh
 . scripts/package/source_date.sh
+# shellcheck source=scripts/package/product_data.sh
+. scripts/package/product_data.sh
 # The files' permissions come from the install rules, not from whoever builds.
 umask 022
 
@@ -14,7 +16,7 @@ build=build/package
 out=$build/packages
 fresh_for_source_date "$build"
 # Later -D settings win, so -DBRAINVALE_DEVELOPMENT_BUILD=OFF with real product data makes a release.
-cmake --preset package -DBRAINVALE_DEVELOPMENT_BUILD=ON "$@"
+cmake --preset package "${forget_product_data[@]}" -DBRAINVALE_DEVELOPMENT_BUILD=ON "$@"
 cmake --build --preset package
 rm -rf "$out" "$build/_CPack_Packages"
 (cd "$build" && cpack -G DEB)
@@ -32,6 +34,13 @@ for package in "$out"/*.deb "$out"/*.ddeb; do
         for program in "$work"/tree/usr/games/*; do
             objcopy --remove-section=.comment "$program"
         done
+        cp -a "$work/tree/usr/share/doc/brainvale" "$work/doc"
+    else
+        # A debug package carries the copyright and the changelog of its own, and its symbol files are data,
+        # not programs.
+        mkdir -p "$work/tree/usr/share/doc/brainvale-dbgsym"
+        cp -p "$work"/doc/* "$work/tree/usr/share/doc/brainvale-dbgsym/"
+        find "$work/tree/usr/lib/debug" -type f -exec chmod 0644 {} +
     fi
     (cd "$work/tree" && find usr -type f -print0 | sort -z | xargs -0 md5sum >DEBIAN/md5sums)
     dpkg-deb --root-owner-group -Zxz --build "$work/tree" "$package" >/dev/null
@@ -66,6 +75,7 @@ cp "$build"/screenshots/*.png "$out/screenshots/"
 
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
-# Errors fail the build; warnings are shown.
-lintian --fail-on error --info "$deb"
+# Every package made is checked; errors and warnings fail the build, and the pedantic and informational tags
+# are shown.
+lintian --fail-on error,warning --pedantic --info "$out"/*.deb "$out"/*.ddeb
 ls -l "$out" "$out/screenshots"

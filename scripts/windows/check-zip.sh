@@ -14,7 +14,9 @@ for tool in unzip xvfb-run xauth /usr/lib/wine/wine64; do
 done
 work="$(mktemp -d)"
 trap 'WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/unpacked" "$work/prefix"
+mkdir -p "$work/unpacked" "$work/prefix" "$work/tmp"
+# What xvfb-run and Wine keep in the temporary folder goes with the work folder.
+export TMPDIR="$work/tmp"
 (cd "$work/unpacked" && unzip -q "$zip")
 exe="$(find "$work/unpacked" -name brainvale.exe | head -n1)"
 folder="$(dirname "$exe")"

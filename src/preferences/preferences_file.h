@@ -14,7 +14,7 @@ class PreferencesFile
 public:
     static constexpr QStringView fileName = u"preferences.json";
     // The largest file that is read: the game's own is a few hundred bytes.
-    static constexpr qint64 largestFileBytes = 512 * 1024;
+    static constexpr qint64 largestFileBytes = qint64(512) * 1024;
 
     explicit PreferencesFile(const QString &directory);
 

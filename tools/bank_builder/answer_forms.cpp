@@ -72,6 +72,12 @@ const QList<QStringList> &otherSpellings()
         {QStringLiteral("challah"), QStringLiteral("hallah"), QStringLiteral("chala")},
         {QStringLiteral("fjord"), QStringLiteral("fiord")},
         {QStringLiteral("kilogram"), QStringLiteral("kilogramme")},
+        {QStringLiteral("calcaneus"), QStringLiteral("calcaneum")},
+        {QStringLiteral("blini"), QStringLiteral("blinis"), QStringLiteral("bliny")},
+        {QStringLiteral("kathmandu"), QStringLiteral("katmandu")},
+        {QStringLiteral("kvass"), QStringLiteral("kvas")},
+        {QStringLiteral("baikonur"), QStringLiteral("baykonur")},
+        {QStringLiteral("tempeh"), QStringLiteral("tempe")},
     };
     return groups;
 }
@@ -127,6 +133,27 @@ bool saysWithoutAccents(const QString &question)
 {
     static const QRegularExpression withoutAccents = phrase(QStringLiteral("without (an |its |the |any )?accents?\\b"));
     return says(question, withoutAccents);
+}
+
+// Nouns that a question names and a player adds to the answer: "Ming dynasty", "Cyrillic alphabet".
+const QStringList &nounsThatDrawASecondWord()
+{
+    static const QStringList nouns = {
+        QStringLiteral("mood"),     QStringLiteral("sign"),    QStringLiteral("dynasty"), QStringLiteral("alphabet"),
+        QStringLiteral("cloud"),    QStringLiteral("bone"),    QStringLiteral("muscle"),  QStringLiteral("gland"),
+        QStringLiteral("tree"),     QStringLiteral("bird"),    QStringLiteral("language"), QStringLiteral("script"),
+        QStringLiteral("tense"),    QStringLiteral("artery"),  QStringLiteral("vein"),    QStringLiteral("nerve"),
+        QStringLiteral("acid"),     QStringLiteral("organ"),   QStringLiteral("empire"),
+    };
+    return nouns;
+}
+
+bool givesWordCount(const QString &question)
+{
+    static const QRegularExpression count = phrase(
+        QStringLiteral("\\(([^)]*\\s)?(one|two|three|four|five|[1-5]) words?\\b[^)]*\\)|\\((surname|first name|family "
+                       "name|in digits)\\)"));
+    return says(question, count);
 }
 
 } // namespace
@@ -205,6 +232,40 @@ std::optional<QString> articleProblem(const QString &question, const QString &an
     if (says(question, noArticle))
         return std::nullopt;
     return QStringLiteral("a player may answer \"the %1\": say \"without 'the'\"").arg(answer);
+}
+
+std::optional<QString> nounProblem(const QString &question, const QString &answer)
+{
+    if (givesWordCount(question))
+        return std::nullopt;
+    const QStringList terms = termsOf(answer);
+    // The noun may stand up to three words after "Which": "Which Chinese dynasty", "Which grammatical mood".
+    static const QRegularExpression opening = phrase(QStringLiteral("^(which|what)\\s+((?:[\\w'-]+\\s+){0,3})"));
+    const QRegularExpressionMatch match = opening.match(question);
+    if (!match.hasMatch())
+        return std::nullopt;
+    static const QRegularExpression word(QStringLiteral("[\\w'-]+"), QRegularExpression::UseUnicodePropertiesOption);
+    for (const QRegularExpressionMatch &w : word.globalMatch(match.captured(2).toCaseFolded())) {
+        const QString noun = w.captured(0);
+        if (!nounsThatDrawASecondWord().contains(noun))
+            continue;
+        if (terms.contains(noun) || terms.contains(noun + u's'))
+            return std::nullopt;
+        return QStringLiteral("the question names a %1 and a player may answer \"%2 %1\": give the count of "
+                              "words, as \"(one word)\"")
+            .arg(noun, answer);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> dottedCapitalsProblem(const QString &, const QString &answer)
+{
+    static const QRegularExpression dotted(QStringLiteral("\\b\\p{Lu}\\.\\p{Lu}\\b"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    if (!dotted.match(answer).hasMatch())
+        return std::nullopt;
+    return QStringLiteral("the answer \"%1\" has full stops between capitals, which as many players leave out: "
+                          "write it without them").arg(answer);
 }
 
 } // namespace bank::forms

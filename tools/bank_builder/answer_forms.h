@@ -26,4 +26,12 @@ std::optional<QString> spellingProblem(const QString &question, const QString &a
 // player may give with "the", unless the question says "without 'the'" or gives a count of words.
 std::optional<QString> articleProblem(const QString &question, const QString &answer);
 
+// "Which grammatical mood ...?" draws "imperative mood" as often as "imperative": a question that names a noun
+// of a short list (mood, dynasty, alphabet, cloud, bone, ...) whose answer does not hold that noun must give the
+// count of words.
+std::optional<QString> nounProblem(const QString &question, const QString &answer);
+
+// Full stops between capitals ("U.S. Open") are left out by as many players as type them.
+std::optional<QString> dottedCapitalsProblem(const QString &question, const QString &answer);
+
 } // namespace bank::forms

@@ -24,6 +24,8 @@ const QString decimalCheck = QStringLiteral("decimal");
 const QString hyphenCheck = QStringLiteral("hyphen");
 const QString spellingCheck = QStringLiteral("spelling");
 const QString articleCheck = QStringLiteral("article");
+const QString nounCheck = QStringLiteral("noun");
+const QString dottedCapitalsCheck = QStringLiteral("dotted-capitals");
 
 const char *const fieldNames[] = {"id", "category", "question", "answer"};
 
@@ -311,6 +313,8 @@ CheckResult SourceChecker::run(const QByteArray &source)
         checkForm(hyphenCheck, forms::hyphenProblem, question);
         checkForm(spellingCheck, forms::spellingProblem, question);
         checkForm(articleCheck, forms::articleProblem, question);
+        checkForm(nounCheck, forms::nounProblem, question);
+        checkForm(dottedCapitalsCheck, forms::dottedCapitalsProblem, question);
 
         if (idOk)
             _result.questions.append(question);
@@ -636,7 +640,8 @@ const QStringList &allowableChecks()
 {
     static const QStringList checks = {timeWordCheck,    sameAnswerCheck,   similarQuestionCheck, wordCountCheck,
                                        letterCountCheck, numberFormatCheck, giveAwayCheck,        decimalCheck,
-                                       hyphenCheck,      spellingCheck,     articleCheck};
+                                       hyphenCheck,      spellingCheck,     articleCheck,         nounCheck,
+                                       dottedCapitalsCheck};
     return checks;
 }
 
