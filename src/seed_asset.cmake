@@ -10,7 +10,7 @@
 # Every released edition's source stays unchanged in assets/editions/edition-N.tsv: when you raise the number
 # to N + 1, copy assets/questions.tsv as released in edition N there first. The builder refuses a shipped
 # edition that lacks one of them, and an id an earlier edition gave up.
-set(brainvale_bank_version 3)
+set(brainvale_bank_version 4)
 set(brainvale_seed_source ${PROJECT_SOURCE_DIR}/assets/questions.tsv)
 set(brainvale_seed_db ${CMAKE_CURRENT_BINARY_DIR}/seed/triviaqa3.db)
 set(brainvale_earlier_editions)

@@ -48,8 +48,7 @@ private Q_SLOTS:
             << u"1000"_s << u"nopasswd"_s << 0 << (QStringList{u"sudo -n true"_s} + installWithSudo);
         QTest::newRow("sudo with a password")
             << u"1000"_s << u"password"_s << 0 << (QStringList{u"sudo -n true"_s, u"sudo -v"_s} + installWithSudo);
-        QTest::newRow("no sudo rights")
-            << u"1000"_s << u"none"_s << 1 << QStringList{u"sudo -n true"_s, u"sudo -v"_s};
+        QTest::newRow("no sudo rights") << u"1000"_s << u"none"_s << 1 << QStringList{u"sudo -n true"_s, u"sudo -v"_s};
     }
     void installMissing()
     {
@@ -81,7 +80,7 @@ esac
         shell.setProcessEnvironment(env);
         shell.setWorkingDirectory(QStringLiteral(SOURCE_DIR));
         shell.start(u"bash"_s, {u"-c"_s, u". scripts/setup/install_missing.sh && "
-                                        "install_missing test --no-install-recommends pkg-a pkg-b"_s});
+                                         "install_missing test --no-install-recommends pkg-a pkg-b"_s});
         QVERIFY(shell.waitForFinished(30000));
         const QString said = QString::fromUtf8(shell.readAllStandardError());
         QCOMPARE(shell.exitCode(), exitCode);

@@ -78,6 +78,7 @@ private Q_SLOTS:
                           Qt::LeftButton);
         auto *row = darkModeRow();
         QTRY_COMPARE(failures.failures().size(), 1); // the switch's position could not be read
+        gametest::drainDatabase();                   // what the start-up says of the folder is said by now
 
         testsupport::ConsoleCapture console;
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, row->height() / 2));

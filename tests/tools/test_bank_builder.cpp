@@ -253,6 +253,22 @@ private Q_SLOTS:
                                     << QStringLiteral("starts with an article");
         QTest::newRow("a plural name") << QByteArray("Which cyborgs cry \"Exterminate!\"?\tDaleks")
                                        << QStringLiteral("may answer \"the Daleks\"");
+        QTest::newRow("a named noun the answer lacks")
+            << QByteArray("Which Chinese dynasty built most of the Great Wall?\tMing")
+            << QStringLiteral("may answer \"Ming dynasty\"");
+        QTest::newRow("a named noun three words in")
+            << QByteArray("Which towering cloud type brings thunder?\tcumulonimbus")
+            << QStringLiteral("may answer \"cumulonimbus cloud\"");
+        QTest::newRow("a named noun after \"What type of\"")
+            << QByteArray("What type of acid is in vinegar?\tacetic") << QStringLiteral("may answer \"acetic acid\"");
+        QTest::newRow("full stops between capitals")
+            << QByteArray("Which Grand Slam is played at Flushing Meadows? (two words)\tU.S. Open")
+            << QStringLiteral("full stops between capitals");
+        QTest::newRow("a second spelling of a borrowed word")
+            << QByteArray("What is the fermented soybean cake of Java called?\ttempeh")
+            << QStringLiteral("tempeh, tempe");
+        QTest::newRow("a second spelling of a city")
+            << QByteArray("Which city is the Nepalese capital?\tKathmandu") << QStringLiteral("kathmandu, katmandu");
     }
     void answerFormFindings()
     {
@@ -309,6 +325,17 @@ private Q_SLOTS:
                                         << false << 2;
         QTest::newRow("a word that only holds a time word")
             << QByteArray("1\tTechnology\tWhat runs concurrently?\tMultithreading\n") << false << 1;
+        QTest::newRow("a named noun with the count of words")
+            << QByteArray("1\tHistory\tWhich Chinese dynasty built most of the Great Wall? (one word)\tMing\n") << false
+            << 1;
+        QTest::newRow("a named noun the answer holds")
+            << QByteArray("1\tScience\tWhich acid is in vinegar?\tacetic acid\n") << false << 1;
+        QTest::newRow("a named noun far into the question")
+            << QByteArray("1\tHistory\tWhich emperor of the Ming dynasty moved the capital to Beijing?\tYongle\n")
+            << false << 1;
+        QTest::newRow("capitals without full stops")
+            << QByteArray("1\tSport\tWhich Grand Slam is played at Flushing Meadows? (two words)\tUS Open\n") << false
+            << 1;
         QTest::newRow("reviewed time word")
             << QByteArray("# allow: time-word\n1\tScience\tWhat is the SI unit of electric current today?\tA\n")
             << false << 1;

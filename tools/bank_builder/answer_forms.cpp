@@ -139,20 +139,20 @@ bool saysWithoutAccents(const QString &question)
 const QStringList &nounsThatDrawASecondWord()
 {
     static const QStringList nouns = {
-        QStringLiteral("mood"),     QStringLiteral("sign"),    QStringLiteral("dynasty"), QStringLiteral("alphabet"),
-        QStringLiteral("cloud"),    QStringLiteral("bone"),    QStringLiteral("muscle"),  QStringLiteral("gland"),
-        QStringLiteral("tree"),     QStringLiteral("bird"),    QStringLiteral("language"), QStringLiteral("script"),
-        QStringLiteral("tense"),    QStringLiteral("artery"),  QStringLiteral("vein"),    QStringLiteral("nerve"),
-        QStringLiteral("acid"),     QStringLiteral("organ"),   QStringLiteral("empire"),
+        QStringLiteral("mood"),  QStringLiteral("sign"),   QStringLiteral("dynasty"),  QStringLiteral("alphabet"),
+        QStringLiteral("cloud"), QStringLiteral("bone"),   QStringLiteral("muscle"),   QStringLiteral("gland"),
+        QStringLiteral("tree"),  QStringLiteral("bird"),   QStringLiteral("language"), QStringLiteral("script"),
+        QStringLiteral("tense"), QStringLiteral("artery"), QStringLiteral("vein"),     QStringLiteral("nerve"),
+        QStringLiteral("acid"),  QStringLiteral("organ"),  QStringLiteral("empire"),
     };
     return nouns;
 }
 
 bool givesWordCount(const QString &question)
 {
-    static const QRegularExpression count = phrase(
-        QStringLiteral("\\(([^)]*\\s)?(one|two|three|four|five|[1-5]) words?\\b[^)]*\\)|\\((surname|first name|family "
-                       "name|in digits)\\)"));
+    static const QRegularExpression count = phrase(QStringLiteral(
+        "\\(([^)]*\\s)?(one|two|three|four|five|[1-5]) words?\\b[^)]*\\)|\\(([^)]*\\s)?[\\w-]+ letters?\\b[^)]*\\)|"
+        "\\((surname|first name|family name|in digits)\\)"));
     return says(question, count);
 }
 
@@ -265,7 +265,8 @@ std::optional<QString> dottedCapitalsProblem(const QString &, const QString &ans
     if (!dotted.match(answer).hasMatch())
         return std::nullopt;
     return QStringLiteral("the answer \"%1\" has full stops between capitals, which as many players leave out: "
-                          "write it without them").arg(answer);
+                          "write it without them")
+        .arg(answer);
 }
 
 } // namespace bank::forms

@@ -28,7 +28,7 @@ std::optional<QString> articleProblem(const QString &question, const QString &an
 
 // "Which grammatical mood ...?" draws "imperative mood" as often as "imperative": a question that names a noun
 // of a short list (mood, dynasty, alphabet, cloud, bone, ...) whose answer does not hold that noun must give the
-// count of words.
+// count of its words or letters.
 std::optional<QString> nounProblem(const QString &question, const QString &answer);
 
 // Full stops between capitals ("U.S. Open") are left out by as many players as type them.

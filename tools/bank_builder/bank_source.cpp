@@ -638,9 +638,9 @@ const QStringList &knownCategories()
 
 const QStringList &allowableChecks()
 {
-    static const QStringList checks = {timeWordCheck,    sameAnswerCheck,   similarQuestionCheck, wordCountCheck,
-                                       letterCountCheck, numberFormatCheck, giveAwayCheck,        decimalCheck,
-                                       hyphenCheck,      spellingCheck,     articleCheck,         nounCheck,
+    static const QStringList checks = {timeWordCheck,      sameAnswerCheck,   similarQuestionCheck, wordCountCheck,
+                                       letterCountCheck,   numberFormatCheck, giveAwayCheck,        decimalCheck,
+                                       hyphenCheck,        spellingCheck,     articleCheck,         nounCheck,
                                        dottedCapitalsCheck};
     return checks;
 }
