@@ -21,6 +21,7 @@
 #include "ui/screen_state.h"
 #include "ui/theme.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,6 +52,19 @@ QString elidedName(const QFontMetrics &metrics, const QString &name, int width)
     if (metrics.horizontalAdvance(name) <= width)
         return name;
     return metrics.elidedText(name, Qt::ElideRight, qMax(width, metrics.horizontalAdvance(QChar(0x2026))));
+}
+
+// A name set apart from the line around it (Unicode's first-strong isolate): an Arabic or Hebrew name runs
+// right to left inside its own bounds and never pulls the score beside it, or the whole line, along.
+QString isolated(const QString &name)
+{
+    return QChar(0x2068) + name + QChar(0x2069);
+}
+
+// A line that runs in the window's direction whatever names it holds: it starts with that direction's mark.
+QString inWindowDirection(const QString &line)
+{
+    return (QGuiApplication::layoutDirection() == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E)) + line;
 }
 } // namespace
 
@@ -351,19 +365,23 @@ void QuizScreen::_fitHeader()
             share1 = qMin(wide1, qMax(room / 2, room - wide2));
             share2 = room - share1;
         }
-        score = pattern.arg(elidedName(scoreMetrics, name1, share1), score1, elidedName(scoreMetrics, name2, share2),
-                            score2);
+        const QString shown1 = elidedName(scoreMetrics, name1, share1),
+                      shown2 = elidedName(scoreMetrics, name2, share2);
+        score = inWindowDirection(pattern.arg(isolated(shown1), score1, isolated(shown2), score2));
         scoreSpoken = pattern.arg(name1, score1, name2, score2);
-        _scoreLine->setToolTip(score == scoreSpoken ? QString() : scoreSpoken);
+        _scoreLine->setToolTip(shown1 == name1 && shown2 == name2
+                                   ? QString()
+                                   : inWindowDirection(pattern.arg(isolated(name1), score1, isolated(name2), score2)));
 
         const QString current = (s._currentPlayer == 1 ? player1Name : player2Name).value_or(QString());
         const QFontMetrics turnMetrics(_turnLine->font());
         const QString turnPattern = tr("Turn: %1");
         const int turnRoom = width - turnMetrics.horizontalAdvance(turnPattern.arg(QString())) - 8;
-        const QString turn = turnPattern.arg(elidedName(turnMetrics, current, turnRoom));
+        const QString shownCurrent = elidedName(turnMetrics, current, turnRoom);
         const QString turnSpoken = turnPattern.arg(current);
-        _turnLine->setText(turn);
-        _turnLine->setToolTip(turn == turnSpoken ? QString() : turnSpoken);
+        _turnLine->setText(inWindowDirection(turnPattern.arg(isolated(shownCurrent))));
+        _turnLine->setToolTip(shownCurrent == current ? QString()
+                                                      : inWindowDirection(turnPattern.arg(isolated(current))));
         if (_turnLine->accessibleName() != turnSpoken)
             ui::announce(_turnLine, turnSpoken);
     } else {

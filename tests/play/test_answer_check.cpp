@@ -54,6 +54,16 @@ private Q_SLOTS:
                                                             << "q" << false;
         QTest::newRow("capital sigma against small sigma") << "ΟΔΟΣ"
                                                            << "οδοσ" << true;
+        QTest::newRow("full folding: sharp s typed as ss") << "STRASSE"
+                                                           << "Straße" << true;
+        QTest::newRow("full folding: ss typed as sharp s") << "strasse"
+                                                           << "STRAßE" << true;
+        QTest::newRow("full folding: dotted capital I") << "İstanbul"
+                                                        << "i\u0307stanbul" << true;
+        QTest::newRow("full folding: a ligature") << "ﬁsh"
+                                                  << "FISH" << true;
+        QTest::newRow("a dotless i is no i") << "ıstanbul"
+                                             << "istanbul" << false;
         QTest::newRow("empty") << ""
                                << "Paris" << false;
         QTest::newRow("blanks only") << "   "

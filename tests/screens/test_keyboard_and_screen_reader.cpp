@@ -363,14 +363,14 @@ private Q_SLOTS:
         const QString longName = QString(200, u'W');
         _game->startVs(longName, QStringLiteral("Bo"));
         auto *score = child<QLabel>(_game->quiz(), QStringLiteral("scoreLine"));
-        QVERIFY(score->text().endsWith(QStringLiteral("   |   Bo: 0")));
-        QVERIFY(score->text().contains(QChar(0x2026)));
-        QVERIFY(score->fontMetrics().horizontalAdvance(score->text()) <= score->width());
+        QVERIFY(wordsOf(score->text()).endsWith(QStringLiteral("   |   Bo: 0")));
+        QVERIFY(wordsOf(score->text()).contains(QChar(0x2026)));
+        QVERIFY(score->fontMetrics().horizontalAdvance(wordsOf(score->text())) <= score->width());
         QVERIFY(_game->app()->width() <= 920);
         QCOMPARE(score->accessibleName(), longName + QStringLiteral(": 0   |   Bo: 0"));
-        QCOMPARE(score->toolTip(), score->accessibleName());
+        QCOMPARE(wordsOf(score->toolTip()), score->accessibleName());
         auto *turn = child<QLabel>(_game->quiz(), QStringLiteral("turnLine"));
-        QVERIFY(turn->fontMetrics().horizontalAdvance(turn->text()) <= turn->width());
+        QVERIFY(turn->fontMetrics().horizontalAdvance(wordsOf(turn->text())) <= turn->width());
         QCOMPARE(turn->accessibleName(), QStringLiteral("Turn: ") + longName);
     }
 

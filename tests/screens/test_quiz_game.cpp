@@ -121,14 +121,14 @@ private Q_SLOTS:
         // Names are shown as typed, never read as markup.
         QCOMPARE(scoreLine->textFormat(), Qt::PlainText);
         QCOMPARE(turnLine->textFormat(), Qt::PlainText);
-        QCOMPARE(scoreLine->text(), scoreLines[0]);
-        QCOMPARE(turnLine->text(), turnLines[0]);
+        QCOMPARE(wordsOf(scoreLine->text()), scoreLines[0]);
+        QCOMPARE(wordsOf(turnLine->text()), turnLines[0]);
         QTRY_COMPARE(rowTexts(quiz), smallBankOpen);
 
         game.openRow(0, QStringLiteral("What is the capital of France?"));
         game.answerRight(QStringLiteral("paris"));
-        QTRY_COMPARE(scoreLine->text(), scoreLines[1]);
-        QCOMPARE(turnLine->text(), turnLines[1]);
+        QTRY_COMPARE(wordsOf(scoreLine->text()), scoreLines[1]);
+        QCOMPARE(wordsOf(turnLine->text()), turnLines[1]);
         QTRY_COMPARE(rowTexts(quiz).size(), 2);
 
         // A wrong answer, then back: neither a point nor a change of turn.
@@ -139,17 +139,45 @@ private Q_SLOTS:
         game.back();
         QCOMPARE(game.top(), quiz);
         drainDatabase();
-        QCOMPARE(scoreLine->text(), scoreLines[1]);
-        QCOMPARE(turnLine->text(), turnLines[1]);
+        QCOMPARE(wordsOf(scoreLine->text()), scoreLines[1]);
+        QCOMPARE(wordsOf(turnLine->text()), turnLines[1]);
         QCOMPARE(rowTexts(quiz).size(), 2);
 
         game.openRow(0, QStringLiteral("Which planet is known as the Red Planet?"));
         game.answerRight(QStringLiteral("MARS"));
-        QTRY_COMPARE(scoreLine->text(), scoreLines[2]);
-        QCOMPARE(turnLine->text(), turnLines[2]);
+        QTRY_COMPARE(wordsOf(scoreLine->text()), scoreLines[2]);
+        QCOMPARE(wordsOf(turnLine->text()), turnLines[2]);
         QTRY_COMPARE(rowTexts(quiz), QStringList{QStringLiteral("How many legs does a spider have?")});
         // VS points never reach the stored single-player score, which a load creates when it is missing.
         QCOMPARE(storedScore(), std::optional<qint64>(qMax(storedBefore, 0)));
+    }
+
+    // An Arabic or Hebrew name runs right to left inside its own bounds: the line keeps the window's direction,
+    // player 1 stays on the left and each score beside its name.
+    void rightToLeftNamesKeepTheLineInTheWindowsDirection_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Arabic") << QStringLiteral("سارة");
+        QTest::newRow("Hebrew") << QStringLiteral("דוד");
+    }
+    void rightToLeftNamesKeepTheLineInTheWindowsDirection()
+    {
+        QFETCH(QString, name);
+        Game game;
+        game.writeBank(smallBank);
+        game.start();
+        game.startVs(name, QStringLiteral("Bob"));
+        auto *scoreLine = child<QLabel>(game.quiz(), QStringLiteral("scoreLine"));
+        auto *turnLine = child<QLabel>(game.quiz(), QStringLiteral("turnLine"));
+        QVERIFY(scoreLine && turnLine);
+        const QString lrm(QChar(0x200E)), fsi(QChar(0x2068)), pdi(QChar(0x2069));
+        QTRY_COMPARE(scoreLine->text(), lrm + fsi + name + pdi + QStringLiteral(": 0   |   ") + fsi +
+                                            QStringLiteral("Bob") + pdi + QStringLiteral(": 0"));
+        QCOMPARE(turnLine->text(), lrm + QStringLiteral("Turn: ") + fsi + name + pdi);
+        QVERIFY(!scoreLine->text().isRightToLeft());
+        QVERIFY(!turnLine->text().isRightToLeft());
+        // What a screen reader hears holds the names alone.
+        QCOMPARE(scoreLine->accessibleName(), name + QStringLiteral(": 0   |   Bob: 0"));
     }
 
     void leavingAndStartingANewVsGameStartsFromZero()

@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(lineText(quiz, QStringLiteral("scoreLine")), hasTurnLine ? scoreLine : QStringLiteral("Score: 4"));
         if (hasTurnLine) {
             auto *turn = child<QLabel>(quiz, QStringLiteral("turnLine"));
-            QCOMPARE(turn->text(), QStringLiteral("Turn: A"));
+            QCOMPARE(wordsOf(turn->text()), QStringLiteral("Turn: A"));
             QVERIFY(isBlue(turn->palette().color(QPalette::WindowText)));
             QVERIFY(turn->font().bold());
         }

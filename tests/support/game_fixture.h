@@ -33,7 +33,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <memory>
 
@@ -73,10 +75,19 @@ T *child(const QWidget *root, const QString &name)
 }
 
 // The text of a label, or the question that the question screen's view holds, by its name.
+// A line's words, read past the marks that keep its direction and set each player's name apart (one test
+// checks those: test_quiz_game's rightToLeftNamesKeepTheLineInTheWindowsDirection).
+inline QString wordsOf(QString text)
+{
+    for (const char16_t mark : {u'\u200E', u'\u200F', u'\u2068', u'\u2069'})
+        text.remove(QChar(mark));
+    return text;
+}
+
 inline QString lineText(const QWidget *root, const QString &name)
 {
     if (const auto *label = child<QLabel>(root, name))
-        return label->text();
+        return wordsOf(label->text());
     if (const auto *view = child<QuestionText>(root, name))
         return view->question();
     return QStringLiteral("<no %1>").arg(name);
@@ -293,8 +304,11 @@ public:
             auto *field = child<QLineEdit>(dialog, QStringLiteral("playerNameField"));
             QVERIFY(field);
             QTest::mouseClick(field, Qt::LeftButton);
-            if (!name.isEmpty())
+            // QTest types ASCII keys only: a name in another script goes in as an input method would put it.
+            if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; }))
                 QTest::keyClicks(field, name);
+            else
+                field->insert(name);
             QPushButton *ok = dialogButton(dialog, QStringLiteral("OK"));
             QVERIFY(ok);
             QTest::mouseClick(ok, Qt::LeftButton);
