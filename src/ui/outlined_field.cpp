@@ -44,6 +44,7 @@ OutlinedField::OutlinedField(const QString &label, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
+    _label->setObjectName(QStringLiteral("fieldCaption"));
     _label->setTextFormat(Qt::PlainText);
     _label->setBuddy(_edit);
     theme::setTextStyle(_label, theme::TextStyle::FieldLabel);

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+
+#include <functional>
 
 namespace ui::theme {
 
@@ -30,6 +33,15 @@ QPalette resolvedCopy(const QPalette &source)
 }
 
 bool darkApplied = false;
+
+// Every text role kept on a widget, told of each switch by apply(): a widget of a covered or hidden screen does
+// not always hear of a new application palette by itself, and the theme's own switch is the one moment that
+// matters.
+QHash<const QObject *, std::function<void()>> &switchListeners()
+{
+    static auto *listeners = new QHash<const QObject *, std::function<void()>>;
+    return *listeners;
+}
 
 QStyle *fusion()
 {
@@ -91,6 +103,9 @@ void apply(bool dark)
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(dark ? darkPalette() : lightPalette());
+    const QList<std::function<void()>> listeners = switchListeners().values();
+    for (const std::function<void()> &listener : listeners)
+        listener();
 }
 
 bool isDark()
@@ -146,11 +161,16 @@ QColor colour(Role role, bool dark)
 }
 
 namespace {
-// Re-applies a widget's text role whenever the application's palette changes.
+// Re-applies a widget's text role at every switch of the theme, wherever the widget's screen lies.
 class TextRoleKeeper : public QObject
 {
 public:
-    TextRoleKeeper(QWidget *widget, Role role) : QObject(widget), _widget(widget), _role(role) { _apply(); }
+    TextRoleKeeper(QWidget *widget, Role role) : QObject(widget), _widget(widget), _role(role)
+    {
+        switchListeners().insert(this, [this] { _apply(); });
+        _apply();
+    }
+    ~TextRoleKeeper() override { switchListeners().remove(this); }
     void setRole(Role role)
     {
         _role = role;
@@ -160,7 +180,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == _widget && event->type() == QEvent::ApplicationPaletteChange)
+        if (watched == _widget && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::Show))
             _apply();
         return false;
     }
@@ -170,8 +190,15 @@ private:
     {
         if (!_widget)
             return;
+        const QColor wanted = colour(_role);
         QPalette palette = _widget->palette();
-        palette.setColor(QPalette::WindowText, colour(_role));
+        // Only a change sets the palette, so that the change event it sends ends here.
+        bool same = true;
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            same = same && palette.color(group, QPalette::WindowText) == wanted;
+        if (same)
+            return;
+        palette.setColor(QPalette::WindowText, wanted);
         _widget->setPalette(palette);
     }
 

@@ -5,6 +5,7 @@
 #include "screens/question_text.h"
 #include "support/game_fixture.h"
 #include "support/test_main.h"
+#include "ui/theme.h"
 
 #include <QScrollBar>
 
@@ -95,6 +96,34 @@ private Q_SLOTS:
             QCOMPARE(window.top(), screen);
             QCOMPARE(window.field()->text(), typed);
         }
+    }
+
+    // A verdict on the screen, and one on a screen covered by another, take the new theme's colour at a switch.
+    void aVerdictFollowsALiveThemeSwitch_data()
+    {
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("on top") << false;
+        QTest::newRow("covered") << true;
+    }
+    void aVerdictFollowsALiveThemeSwitch()
+    {
+        QFETCH(bool, covered);
+        QuestionWindow window;
+        QuestionScreen *screen = window.open(QStringLiteral("What is the capital of France?"), QStringLiteral("Paris"));
+        window.submit(QStringLiteral("Lyon"));
+        QLabel *verdict = window.verdict(screen);
+        QCOMPARE(verdict->palette().color(QPalette::WindowText), ui::theme::colour(ui::theme::Role::Incorrect, false));
+        if (covered)
+            window.push(new BottomScreen);
+        ui::theme::apply(true);
+        const auto restore = qScopeGuard([] { ui::theme::apply(false); });
+        if (covered)
+            window.back();
+        QTRY_COMPARE(verdict->palette().color(QPalette::WindowText),
+                     ui::theme::colour(ui::theme::Role::Incorrect, true));
+        ui::theme::apply(false);
+        QTRY_COMPARE(verdict->palette().color(QPalette::WindowText),
+                     ui::theme::colour(ui::theme::Role::Incorrect, false));
     }
 
     void theAnswerShownAfterAWrongOneIsRight()

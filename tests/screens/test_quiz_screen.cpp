@@ -436,12 +436,16 @@ private Q_SLOTS:
             rows.append({id, QStringLiteral("Question number %1?").arg(id), QStringLiteral("answer")});
         StackWindow window;
         window.writeBank(rows, untypedTable);
+        // The list arrives once the screen is laid out, as it does for a player: held back until then.
+        std::optional<testsupport::WorkerHold> hold(std::in_place);
         auto *quiz = window.push(new QuizScreen(QStringLiteral("single"), {}, {}, {}));
         QListView *list = questionList(quiz);
         QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, [list] {
             if (list->model()->rowCount() > 250)
                 list->scrollTo(list->model()->index(250, 0));
         });
+        QTRY_VERIFY(list->isVisible() && list->viewport()->height() > 200);
+        hold.reset();
         QTRY_COMPARE(list->model()->rowCount(), 300);
         QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(250, 0))));
     }
@@ -597,6 +601,15 @@ private Q_SLOTS:
         QCOMPARE(rowColour(quiz, 0).rgb(), QColor(169, 169, 169).rgb());
         QVERIFY(qAbs(rowColour(quiz, 0).alphaF() - 0.5) < 0.01);
         QVERIFY(isBlue(child<QLabel>(quiz, QStringLiteral("turnLine"))->palette().color(QPalette::WindowText)));
+        // Every colour of the covered screen followed the switch: the turn line's and the caption's are the
+        // dark theme's own.
+        QCOMPARE(child<QLabel>(quiz, QStringLiteral("turnLine"))->palette().color(QPalette::WindowText),
+                 ui::theme::colour(ui::theme::Role::TurnLine, true));
+        const QList<QLabel *> captions = quiz->findChildren<QLabel *>(QStringLiteral("fieldCaption"));
+        QCOMPARE(captions.size(), 1);
+        for (QLabel *caption : captions)
+            QCOMPARE(caption->palette().color(QPalette::WindowText),
+                     ui::theme::colour(ui::theme::Role::SecondaryText, true));
     }
 
     void aFailedLoadWritesOneLineAndChangesNothing()
