@@ -2,6 +2,7 @@
 
 #include "screens/question_row_delegate.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 QuestionListView::QuestionListView(QWidget *parent) : QListView(parent)
 {
@@ -261,6 +263,39 @@ void QuestionListView::focusOutEvent(QFocusEvent *event)
 {
     QListView::focusOutEvent(event);
     viewport()->update();
+}
+
+void QuestionListView::showEvent(QShowEvent *event)
+{
+    _pressedSinceShown = false;
+    QListView::showEvent(event);
+}
+
+void QuestionListView::mousePressEvent(QMouseEvent *event)
+{
+    _pressedSinceShown = true;
+    QListView::mousePressEvent(event);
+}
+
+void QuestionListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second click of a double click whose first landed elsewhere (on the button that closed the question
+    // above) was not aimed at a row: the list it uncovered was not there when the player began.
+    if (!_pressedSinceShown) {
+        _swallowRelease = true;
+        event->accept();
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
+
+void QuestionListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (std::exchange(_swallowRelease, false)) {
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
 }
 
 void QuestionListView::keyPressEvent(QKeyEvent *event)

@@ -27,6 +27,10 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     // The chosen row changes its colour with the focus.
     void focusInEvent(QFocusEvent *event) override;
@@ -48,4 +52,6 @@ private:
 
     int _rowHeight = 1;
     QPersistentModelIndex _hovered;
+    bool _pressedSinceShown = false; // a mouse button went down on the list since it last came into view
+    bool _swallowRelease = false;    // the release that ends a double click not begun on the list
 };

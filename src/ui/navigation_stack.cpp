@@ -120,6 +120,11 @@ void NavigationStack::_showTop()
         return;
     Page &top = _pages.last();
     _layout->setCurrentWidget(top.page);
+    // A covered screen is inert to every input path: hidden from the mouse, and disabled for the keyboard's
+    // shortcuts and a screen reader's actions, which reach hidden widgets too.
+    for (const Page &page : std::as_const(_pages))
+        if (page.page)
+            page.page->setEnabled(page.page == top.page);
     // The screen names the control that takes the focus, unless a title-bar action of its own opened the
     // screen that has just closed.
     QWidget *target = top.screen ? top.screen->focusTarget() : nullptr;

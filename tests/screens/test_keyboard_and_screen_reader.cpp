@@ -37,6 +37,28 @@ private Q_SLOTS:
     }
     void cleanup() { _game.reset(); }
 
+    // A screen reader's Press on a control of a covered screen does nothing: with a question open, the quiz
+    // screen's gear opens no settings over it. Once the quiz is on top again, it does.
+    void aCoveredScreensControlsAreInert()
+    {
+        _game->startSingle();
+        QTRY_COMPARE(rowTexts(_game->quiz()), smallBankOpen);
+        auto *gear = child<QAbstractButton>(_game->top()->parentWidget(), QStringLiteral("settingsButton"));
+        QVERIFY(gear);
+        _game->openRow(0, smallBankOpen.at(0));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(gear);
+        QVERIFY(face && face->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+        QVERIFY(_game->question());
+        QVERIFY(!gear->isEnabled());
+        _game->back();
+        QTRY_VERIFY(_game->quiz());
+        QVERIFY(gear->isEnabled());
+        doAction(gear, QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(child<ui::SwitchRow>(_game->top(), QStringLiteral("darkModeRow")));
+    }
+
     // However the dark-mode row is switched, the switch, its subtitle, the theme and the stored flag agree.
     void everyWayOfSwitchingEndsAlike_data()
     {

@@ -180,6 +180,34 @@ private Q_SLOTS:
         QCOMPARE(scoreLine->accessibleName(), name + QStringLiteral(": 0   |   Bob: 0"));
     }
 
+    // The second click of a double click on "Submit Answer" lands on the list the closing question uncovers: it
+    // opens no row. A click of its own a moment later does.
+    void theSecondClickOfADoubleClickOpensNoRow()
+    {
+        Game game;
+        game.writeBank(smallBank);
+        game.start();
+        game.startSingle();
+        QTRY_COMPARE(rowTexts(game.quiz()), smallBankOpen);
+        game.openRow(0, smallBankOpen.at(0));
+        game.answerRight(QStringLiteral("Paris"));
+        QTRY_COMPARE(rowTexts(game.quiz()).size(), 2);
+        QListView *list = questionList(game.quiz());
+        const QPoint onRow = list->visualRect(list->model()->index(0, 0)).center();
+        const QPoint global = list->viewport()->mapToGlobal(onRow);
+        QMouseEvent secondPress(QEvent::MouseButtonDblClick, onRow, global, Qt::LeftButton, Qt::LeftButton,
+                                Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &secondPress);
+        QMouseEvent release(QEvent::MouseButtonRelease, onRow, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &release);
+        drainDatabase();
+        QVERIFY(game.quiz());
+        QVERIFY(!game.question());
+
+        clickRow(game.quiz(), 0);
+        QTRY_VERIFY(game.question());
+    }
+
     void leavingAndStartingANewVsGameStartsFromZero()
     {
         Game game;
