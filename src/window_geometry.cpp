@@ -1,6 +1,7 @@
 #include "window_geometry.h"
 
 #include "platform/app_support_dir.h"
+#include "platform/background.h"
 #include "platform/detached.h"
 #include "platform/file_system.h"
 
@@ -17,13 +18,21 @@ QCoro::Task<QString> geometryPath()
     const QString dir = co_await platform::appSupportDirectory();
     co_return QDir(dir).filePath(fileName);
 }
+
+// One thread: the last write made is the last to land. Its jobs are queued at once, so a write made as the
+// window closes runs even though no event loop is left to resume anything; the pools join before the end.
+QThreadPool *writeQueue()
+{
+    static QThreadPool *queue = platform::makeSerialQueue();
+    return queue;
+}
 } // namespace
 
 WindowGeometryKeeper::WindowGeometryKeeper(QWidget *window) : QObject(window), _window(window)
 {
     _quiet.setSingleShot(true);
     _quiet.setInterval(800);
-    connect(&_quiet, &QTimer::timeout, this, [this] { platform::startDetached(_save()); });
+    connect(&_quiet, &QTimer::timeout, this, &WindowGeometryKeeper::_save);
     window->installEventFilter(this);
 }
 
@@ -37,35 +46,30 @@ QCoro::Task<std::optional<QByteArray>> WindowGeometryKeeper::load()
     }
 }
 
+QThreadPool *WindowGeometryKeeper::writeQueueForTesting()
+{
+    return writeQueue();
+}
+
 bool WindowGeometryKeeper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _window && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        _window->isVisible())
+    if (watched != _window)
+        return false;
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && _window->isVisible())
         _quiet.start();
+    // A change the quiet moment has not written yet is written as the window closes.
+    if (event->type() == QEvent::Close && _quiet.isActive()) {
+        _quiet.stop();
+        _save();
+    }
     return false;
 }
 
-QCoro::Task<void> WindowGeometryKeeper::_save()
+void WindowGeometryKeeper::_save()
 {
-    if (_saving) {
-        _again = true;
-        co_return;
-    }
-    _saving = true;
-    const QPointer<WindowGeometryKeeper> self(this);
-    try {
-        do {
-            _again = false;
-            const QByteArray geometry = _window->saveGeometry();
-            const QString path = co_await geometryPath();
-            co_await platform::files::writeWholeFile(path, geometry);
-            if (!self)
-                co_return;
-        } while (_again);
-    } catch (...) {
-        if (self)
-            _saving = false;
-        throw;
-    }
-    _saving = false;
+    auto job = [findFolder = platform::appSupportDirectoryJob(), geometry = _window->saveGeometry()] {
+        platform::files::writeWholeFileNow(QDir(findFolder()).filePath(fileName), geometry);
+    };
+    // A failure is reported as any step's is, while the game runs.
+    platform::startDetached(platform::awaitOutcome(platform::startInBackground(writeQueue(), std::move(job))));
 }

@@ -34,12 +34,12 @@ for package in "$out"/*.deb "$out"/*.ddeb; do
         for program in "$work"/tree/usr/games/*; do
             objcopy --remove-section=.comment "$program"
         done
-        cp -a "$work/tree/usr/share/doc/brainvale" "$work/doc"
     else
-        # A debug package carries the copyright and the changelog of its own, and its symbol files are data,
-        # not programs.
-        mkdir -p "$work/tree/usr/share/doc/brainvale-dbgsym"
-        cp -p "$work"/doc/* "$work/tree/usr/share/doc/brainvale-dbgsym/"
+        # As Debian's own debug packages do: the copyright and the changelog are the package's (the debug
+        # package depends on that very version, and holds no other file than symbols), and the symbol files are
+        # data, not programs.
+        mkdir -p "$work/tree/usr/share/doc"
+        ln -s brainvale "$work/tree/usr/share/doc/brainvale-dbgsym"
         find "$work/tree/usr/lib/debug" -type f -exec chmod 0644 {} +
     fi
     (cd "$work/tree" && find usr -type f -print0 | sort -z | xargs -0 md5sum >DEBIAN/md5sums)

@@ -7,10 +7,12 @@
 #include "support/worker_hold.h"
 #include "ui/live_region.h"
 #include "ui/switch_row.h"
+#include "window_geometry.h"
 
 #include <QAccessible>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <QThreadPool>
 
 using namespace gametest;
 
@@ -438,6 +440,23 @@ private Q_SLOTS:
         app = _game->start();
         QCOMPARE(app->size(), QSize(500, 460));
         QVERIFY(!_game->savedPreferences().contains(QStringLiteral("brainvale.windowGeometry")));
+    }
+
+    // A resize in the last moment before the game ends (a close, or the system's request to end, which
+    // closes the window) is the size the next run finds.
+    void aResizeJustBeforeTheEndIsKept()
+    {
+        MyApp *app = _game->app();
+        app->resize(500, 460);
+        const QString kept = _game->dir().filePath(QStringLiteral("window-geometry.bin"));
+        QTRY_VERIFY(QFile::exists(kept));
+        testsupport::awaitTask(platform::settleDetachedForTesting());
+        WindowGeometryKeeper::writeQueueForTesting()->waitForDone();
+        app->resize(520, 470);
+        QVERIFY(app->close());
+        WindowGeometryKeeper::writeQueueForTesting()->waitForDone();
+        app = _game->start();
+        QCOMPARE(app->size(), QSize(520, 470));
     }
 
 private:
