@@ -37,6 +37,17 @@ part under its own licence, which this licence does not change: THIRD-PARTY-NOTI
 and where its source is.
 ")
 
+# What each library was built from, and every change made to it, as scripts/windows/deps.sh recorded them.
+brainvale_notice_part(qt_origin "${brainvale_deps_sources}/qtbase/.brainvale-origin")
+brainvale_notice_part(qt_changes "${brainvale_deps_sources}/qtbase/.brainvale-changes")
+brainvale_notice_part(qtsvg_origin "${brainvale_deps_sources}/qtsvg/.brainvale-origin")
+brainvale_notice_part(qcoro_origin "${brainvale_deps_sources}/qcoro/.brainvale-origin")
+brainvale_notice_part(sqlite_origin "${brainvale_deps_sources}/sqlite/.brainvale-origin")
+string(STRIP "${qt_origin}" qt_origin)
+string(STRIP "${qtsvg_origin}" qtsvg_origin)
+string(STRIP "${qcoro_origin}" qcoro_origin)
+string(STRIP "${sqlite_origin}" sqlite_origin)
+brainvale_notice_part(qt_wintab "${brainvale_deps_sources}/qtbase/src/3rdparty/wintab/wintab.h")
 brainvale_notice_part(qt_copyright "${brainvale_deps_sources}/qtbase/debian/copyright")
 brainvale_debian_version(qt_debian "${brainvale_deps_sources}/qtbase/debian/changelog")
 brainvale_debian_version(sqlite_debian "${brainvale_deps_sources}/sqlite/debian/changelog")
@@ -45,6 +56,7 @@ brainvale_notice_part(gcc_copyright "/usr/share/doc/gcc-mingw-w64-x86-64-posix-r
 brainvale_notice_part(mingw_copyright "/usr/share/doc/mingw-w64-x86-64-dev/copyright")
 brainvale_notice_part(lgpl3 "/usr/share/common-licenses/LGPL-3")
 brainvale_notice_part(gpl3 "/usr/share/common-licenses/GPL-3")
+brainvale_notice_part(lgpl21 "/usr/share/common-licenses/LGPL-2.1")
 set(rule "================================================================================")
 file(WRITE ${brainvale_notices_dir}/THIRD-PARTY-NOTICES.txt
 "Third-party software in ${BRAINVALE_PRODUCT_NAME} ${PROJECT_VERSION} for Windows
@@ -54,18 +66,21 @@ ${BRAINVALE_PRODUCT_NAME} ships the following free software. Each part keeps its
 1. Qt ${Qt6Core_VERSION} (Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, Qt6Network.dll, Qt6Svg.dll and
    platforms/qwindows.dll), by The Qt Company Ltd. and others, under the GNU Lesser General Public
    License version 3 (text in section A below), with the parts Qt includes from others under the licences
-   that Debian's copyright file for Qt lists (section B). The DLLs were built, without changes of ours, from
-   the source of Debian 12's qt6-base ${qt_debian} (Qt's source with Debian's patches) and of qtsvg
-   ${Qt6Core_VERSION}: https://sources.debian.org/src/qt6-base/${qt_debian}/ and
-   https://sources.debian.org/src/qt6-svg/ (or `apt-get source qt6-base qt6-svg` on Debian 12), and Qt's
-   own source at https://download.qt.io/archive/qt/. The game uses Qt through its DLLs only: you may replace them with
-   your own build of a compatible Qt ${Qt6Core_VERSION}.
-
-2. QCoro 0.8.0, by Daniel Vrátil and others, linked into the program, under the MIT licence:
+   that Debian's copyright file for Qt lists (section B). The game uses Qt through its DLLs only: you may
+   replace them with your own build of a compatible Qt ${Qt6Core_VERSION}.
+   What the DLLs were built from:
+   - Qt's base (qtbase): ${qt_origin}
+   - Qt SVG (qtsvg): ${qtsvg_origin}
+   Debian's sources: https://sources.debian.org/src/qt6-base/ (or `apt-get source qt6-base` on Debian 12); Qt's
+   own: https://download.qt.io/archive/qt/. Every change made to them for this build (section D holds the
+   changed files whole):
+${qt_changes}
+2. QCoro 0.8.0, by Daniel Vrátil and others, linked into the program, under the MIT licence. Built, without
+   changes, from ${qcoro_origin}:
 
 ${qcoro_license}
 3. SQLite ${sqlite_debian}, linked into the program: its authors have dedicated it to the public domain.
-   https://www.sqlite.org/copyright.html
+   https://www.sqlite.org/copyright.html. Built, without changes, from ${sqlite_origin}.
 
 4. The GCC runtime (libgcc_s_seh-1.dll, libstdc++-6.dll, libssp-0.dll), under the GNU General Public License version 3
    with the GCC Runtime Library Exception, and the MinGW-w64 runtime (libwinpthread-1.dll and the start-up
@@ -84,6 +99,11 @@ ${rule}
 
 ${gpl3}
 ${rule}
+   GNU Lesser General Public License version 2.1 (the licence of Wine's two Wintab headers, section 1)
+${rule}
+
+${lgpl21}
+${rule}
 B. Qt's copyright file (Debian's qt6-base ${qt_debian})
 ${rule}
 
@@ -94,4 +114,9 @@ ${rule}
 
 ${gcc_copyright}
 
-${mingw_copyright}")
+${mingw_copyright}
+${rule}
+D. The files added to Qt's base for this build
+${rule}
+
+${qt_wintab}")
