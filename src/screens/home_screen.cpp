@@ -10,6 +10,7 @@
 #include "ui/modal_dialog.h"
 #include "ui/navigation_stack.h"
 #include "ui/outlined_field.h"
+#include "ui/theme.h"
 
 #include <QDate>
 #include <QLabel>
@@ -47,9 +48,27 @@ protected:
     }
 };
 
+// A line of the About dialog that can be selected and copied: while it holds the keyboard focus it wears the
+// game's focus ring, so the focus shows as more than a caret.
+class SelectableLine : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        ui::theme::paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 4);
+    }
+};
+
 QLabel *aboutLine(const QString &text, bool selectable, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = selectable ? new SelectableLine(text, parent) : new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     if (selectable) {
@@ -57,6 +76,7 @@ QLabel *aboutLine(const QString &text, bool selectable, QWidget *parent)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         label->setCursor(Qt::IBeamCursor);
         label->setFocusPolicy(Qt::StrongFocus);
+        label->setContentsMargins(6, 4, 6, 4);
     }
     return label;
 }

@@ -2,6 +2,7 @@
 #include "screens/quiz_screen.h"
 #include "support/game_fixture.h"
 #include "support/test_main.h"
+#include "ui/theme.h"
 
 #include <QDate>
 #include <QLabel>
@@ -156,6 +157,14 @@ private Q_SLOTS:
         for (const char *name : {"contactEmail", "donationAddress"})
             QVERIFY(dialog->findChild<QLabel *>(QLatin1String(name))->textInteractionFlags() &
                     Qt::TextSelectableByMouse);
+        // Holding the keyboard focus, a selectable line wears the focus ring, not only a caret.
+        auto *email = dialog->findChild<QLabel *>(QStringLiteral("contactEmail"));
+        const QColor edgeBefore = email->grab().toImage().pixelColor(1, email->height() / 2);
+        email->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(email->hasFocus());
+        QTRY_COMPARE(email->grab().toImage().pixelColor(1, email->height() / 2).rgb(),
+                     ui::theme::colour(ui::theme::Role::FocusRing).rgb());
+        QVERIFY(edgeBefore.rgb() != ui::theme::colour(ui::theme::Role::FocusRing).rgb());
         QTest::mouseClick(dialogButton(dialog, QStringLiteral("OK")), Qt::LeftButton);
         QTRY_VERIFY(!_fixture->dialog());
         QCOMPARE(_fixture->stack()->screens().size(), 1);
