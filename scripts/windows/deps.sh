@@ -177,6 +177,42 @@ HEADER
     mark_done wintab
 }
 
+# record_origins: writes, beside each source tree, what it was built from (.brainvale-origin) and, for qtbase,
+# every change made to it (.brainvale-changes); the Windows packages' notices quote them
+# (cmake/WindowsNotices.cmake). Written again on every run, so a cache made before they existed gets them.
+origin_of() {
+    local pkg=$1 name=$2 version=$3 dsc tarball
+    dsc=$(find "$cache/downloads/$pkg" -maxdepth 1 -name '*.dsc' -print 2>/dev/null | sort | head -n1 || true)
+    if [ -n "$dsc" ] && [ -e "$cache/dpkg-source-$name.log" ]; then
+        dsc=$(basename "$dsc" .dsc)
+        echo "Debian 12's source package ${dsc%%_*} ${dsc#*_}, unpacked by dpkg-source with Debian's patches" \
+            "applied (https://sources.debian.org/src/${dsc%%_*}/${dsc#*_}/)"
+        return
+    fi
+    tarball=$(find "$sources_dir" -maxdepth 1 -name "$name-$version.tar.*" -print 2>/dev/null | sort | head -n1 || true)
+    echo "the upstream source tarball $(basename "$tarball") (SHA-256 $(sha256sum "$tarball" | cut -d' ' -f1)), as" \
+        "its authors released it"
+}
+record_origins() {
+    origin_of qt6-base qtbase "$qt_version" >"$cache/src/qtbase/.brainvale-origin"
+    origin_of qt6-svg qtsvg "$qt_version" >"$cache/src/qtsvg/.brainvale-origin"
+    origin_of qcoro qcoro "$qcoro_version" >"$cache/src/qcoro/.brainvale-origin"
+    origin_of sqlite3 sqlite "$sqlite_version" >"$cache/src/sqlite/.brainvale-origin"
+    local wine_deb wine_version
+    wine_deb=$(find "$cache/downloads/libwine-dev" -maxdepth 1 -name 'libwine-dev_*.deb' -print 2>/dev/null | head -n1)
+    wine_version=$(basename "$wine_deb" | sed 's/^libwine-dev_\([^_]*\)_.*/\1/')
+    cat >"$cache/src/qtbase/.brainvale-changes" <<CHANGES
+   - added src/3rdparty/wintab/wine_wintab.h and src/3rdparty/wintab/pktdef.h, which Debian's qtbase
+     source leaves out and the Windows platform plugin includes: Wine's include/wintab.h and
+     include/pktdef.h as Debian 12's libwine-dev $wine_version installs them, unchanged, under the GNU
+     Lesser General Public License version 2.1 or later (Wine's source:
+     https://sources.debian.org/src/wine/$wine_version/include/);
+   - added src/3rdparty/wintab/wintab.h, a wrapper of ours that gives Wine's header the macros it
+     expects and includes it (section D).
+   Nothing else was changed.
+CHANGES
+}
+
 # --- Builds --------------------------------------------------------------------------------
 toolchain="$cache/mingw-w64.cmake"
 qt_toolchain="$prefix/lib/cmake/Qt6/qt.toolchain.cmake"
@@ -251,6 +287,7 @@ build_sqlite() {
 
 start=$(date +%s)
 if done_already complete; then
+    record_origins
     ln -sfnT "$(basename "$cache")" "$cache_root/current"
     log "Windows dependencies are ready in $prefix"
     exit 0
@@ -261,6 +298,7 @@ get_source qt6-svg qtsvg "$qt_version"
 get_source qcoro qcoro "$qcoro_version"
 get_source sqlite3 sqlite "$sqlite_version"
 add_wintab_headers
+record_origins
 build_sqlite
 build_qtbase
 build_qtsvg
