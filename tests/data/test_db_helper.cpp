@@ -289,6 +289,9 @@ private Q_SLOTS:
     // is stored in the new copy.
     void aWorkingCopyRemovedDuringARunIsCopiedAfresh()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows removes no file that is open: the working copy cannot go while the game runs");
+#endif
         useSeed(searchBank());
         QVERIFY(failureOf<DatabaseError>(DbHelper::markAsCompleted(1))); // nothing in place yet, nothing made
         QVERIFY(!QFileInfo::exists(workingCopy()));
