@@ -60,6 +60,8 @@ QuestionText::QuestionText(const QString &question, QWidget *parent) : QPlainTex
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setTabChangesFocus(true);
     setFocusPolicy(Qt::StrongFocus);
+    // The question is the screen's heading, not a field: no caret blinks in it (the keyboard still selects).
+    setCursorWidth(0);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -145,6 +147,19 @@ QSize QuestionText::sizeHint() const
 QSize QuestionText::minimumSizeHint() const
 {
     return QSize(100, fontMetrics().lineSpacing() + 2 * int(document()->documentMargin()));
+}
+
+void QuestionText::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    viewport()->update();
+}
+
+void QuestionText::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    // The ring goes with the focus, so that only the control that holds it wears one.
+    viewport()->update();
 }
 
 void QuestionText::paintEvent(QPaintEvent *event)

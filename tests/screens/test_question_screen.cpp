@@ -126,6 +126,26 @@ private Q_SLOTS:
                      ui::theme::colour(ui::theme::Role::Incorrect, false));
     }
 
+    // The question is the screen's heading: it wears the focus ring only while it holds the focus, and shows no
+    // caret; once the focus moves to "Your Answer" only the field wears one.
+    void theQuestionWearsTheFocusRingOnlyWhileItHoldsTheFocus()
+    {
+        QuestionWindow window;
+        QuestionScreen *screen = window.open(QStringLiteral("What is the capital of France?"), QStringLiteral("Paris"));
+        auto *text = child<QuestionText>(screen, QStringLiteral("questionText"));
+        QVERIFY(text);
+        QTRY_VERIFY(text->hasFocus());
+        QCOMPARE(text->cursorWidth(), 0);
+        const auto edge = [text] {
+            return text->viewport()->grab().toImage().pixelColor(1, text->viewport()->height() / 2).rgb();
+        };
+        const QRgb ring = ui::theme::colour(ui::theme::Role::FocusRing).rgb();
+        QTRY_COMPARE(edge(), ring);
+        window.field()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(window.field()->hasFocus());
+        QTRY_VERIFY(edge() != ring);
+    }
+
     void theAnswerShownAfterAWrongOneIsRight()
     {
         QuestionWindow window;
