@@ -176,13 +176,14 @@ QuestionScreen::QuestionScreen(qint64 id_, QString question_, QString answer_, A
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
+    // The question stands in the upper part of the page, as a heading does, not in its middle.
     column->addStretch(1);
     column->addWidget(_questionText);
     column->addWidget(field);
     column->addWidget(_submitButton, 0, Qt::AlignHCenter);
     column->addWidget(_verdictLine);
     column->addWidget(_notSavedLine);
-    column->addStretch(1);
+    column->addStretch(3);
 
     // A long question scrolls instead of pushing the field out of the window.
     // In a window too low for the whole column (a laptop at 200 %) the column scrolls, and a verdict is brought

@@ -42,10 +42,12 @@ QFont font(TextStyle style, QFont base)
         base.setBold(true);
         break;
     case TextStyle::Verdict:
+        // The answer to the player's action: a step up from the text around it, below the question.
+        scale(base, 1.4);
         base.setBold(true);
         break;
     case TextStyle::FieldLabel:
-        scale(base, 0.9);
+        // As large as the text the field holds: a caption must read at 1x on a laptop's screen.
         break;
     case TextStyle::SwitchTitle:
         scale(base, 1.1);
