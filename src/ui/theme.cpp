@@ -1,15 +1,12 @@
 #include "ui/theme.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QHash>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
-
-#include <functional>
 
 namespace ui::theme {
 
@@ -34,20 +31,57 @@ QPalette resolvedCopy(const QPalette &source)
 
 bool darkApplied = false;
 
-// Every text role kept on a widget, told of each switch by apply(): a widget of a covered or hidden screen does
-// not always hear of a new application palette by itself, and the theme's own switch is the one moment that
-// matters.
-QHash<const QObject *, std::function<void()>> &switchListeners()
+// Keeps a widget's text colour in its role. apply() tells every keeper of a switch itself: a widget of a
+// covered or hidden screen does not always hear of a new application palette, and the theme's own switch is the
+// one moment its colours change.
+class TextRoleKeeper : public QObject
 {
-    static auto *listeners = new QHash<const QObject *, std::function<void()>>;
-    return *listeners;
-}
+public:
+    TextRoleKeeper(QWidget *widget, Role role) : QObject(widget), _widget(widget), _role(role)
+    {
+        all().insert(this);
+        reapply();
+    }
+    ~TextRoleKeeper() override { all().remove(this); }
+
+    static QSet<TextRoleKeeper *> &all()
+    {
+        static auto *keepers = new QSet<TextRoleKeeper *>; // UI thread only
+        return *keepers;
+    }
+
+    void setRole(Role role)
+    {
+        _role = role;
+        reapply();
+    }
+
+    void reapply()
+    {
+        if (!_widget)
+            return;
+        const QColor wanted = colour(_role);
+        QPalette palette = _widget->palette();
+        bool same = true;
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            same = same && palette.color(group, QPalette::WindowText) == wanted;
+        if (same)
+            return;
+        palette.setColor(QPalette::WindowText, wanted);
+        _widget->setPalette(palette);
+    }
+
+private:
+    QPointer<QWidget> _widget;
+    Role _role;
+};
 
 QStyle *fusion()
 {
     static QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"));
     return style;
 }
+
 } // namespace
 
 QPalette lightPalette()
@@ -103,9 +137,8 @@ void apply(bool dark)
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(dark ? darkPalette() : lightPalette());
-    const QList<std::function<void()>> listeners = switchListeners().values();
-    for (const std::function<void()> &listener : listeners)
-        listener();
+    for (TextRoleKeeper *keeper : std::as_const(TextRoleKeeper::all()))
+        keeper->reapply();
 }
 
 bool isDark()
@@ -160,54 +193,6 @@ QColor colour(Role role, bool dark)
     return {};
 }
 
-namespace {
-// Re-applies a widget's text role at every switch of the theme, wherever the widget's screen lies.
-class TextRoleKeeper : public QObject
-{
-public:
-    TextRoleKeeper(QWidget *widget, Role role) : QObject(widget), _widget(widget), _role(role)
-    {
-        switchListeners().insert(this, [this] { _apply(); });
-        _apply();
-    }
-    ~TextRoleKeeper() override { switchListeners().remove(this); }
-    void setRole(Role role)
-    {
-        _role = role;
-        _apply();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == _widget && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::Show))
-            _apply();
-        return false;
-    }
-
-private:
-    void _apply()
-    {
-        if (!_widget)
-            return;
-        const QColor wanted = colour(_role);
-        QPalette palette = _widget->palette();
-        // Only a change sets the palette, so that the change event it sends ends here.
-        bool same = true;
-        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            same = same && palette.color(group, QPalette::WindowText) == wanted;
-        if (same)
-            return;
-        palette.setColor(QPalette::WindowText, wanted);
-        _widget->setPalette(palette);
-    }
-
-    QPointer<QWidget> _widget;
-    Role _role;
-};
-
-} // namespace
-
 void setTextRole(QWidget *widget, Role role)
 {
     for (QObject *child : widget->children()) {
@@ -216,7 +201,7 @@ void setTextRole(QWidget *widget, Role role)
             return;
         }
     }
-    widget->installEventFilter(new TextRoleKeeper(widget, role));
+    new TextRoleKeeper(widget, role);
 }
 
 void paintFocusRing(QPainter &painter, const QRectF &shape, qreal radius, const QColor &ring)
