@@ -3,6 +3,7 @@
 #include "platform/app_support_dir.h"
 #include "platform/assets.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/sqlite/working_copy.h"
 #include "platform/storage_health.h"
 
@@ -70,8 +71,10 @@ void report(const sql::WorkingCopy &copy)
 {
     using platform::StorageHealth;
     if (copy.seedFailure) {
-        platform::console::writeLine(QStringLiteral("Error copying database: ") + *copy.seedFailure);
-        StorageHealth::instance().report(StorageHealth::Problem::QuestionsNotSetUp, copy.seedFailureReason);
+        platform::console::writeLine(QStringLiteral("Error copying database: ") +
+                                     platform::describeException(copy.seedFailure));
+        StorageHealth::instance().report(StorageHealth::Problem::QuestionsNotSetUp,
+                                         platform::reasonOfException(copy.seedFailure));
     } else if (copy.bankStands) {
         StorageHealth::instance().resolve(StorageHealth::Problem::QuestionsNotSetUp);
     }
@@ -79,8 +82,9 @@ void report(const sql::WorkingCopy &copy)
         platform::console::writeLine(QStringLiteral("Kept an unusable question bank aside as ") + copy.keptAsideAs);
         StorageHealth::instance().report(StorageHealth::Problem::QuestionsReplaced, copy.keptAsideBecause);
     }
-    if (!copy.upgradeFailure.isEmpty())
-        platform::console::writeLine(QStringLiteral("Error updating the question bank: ") + copy.upgradeFailure);
+    if (copy.upgradeFailure)
+        platform::console::writeLine(QStringLiteral("Error updating the question bank: ") +
+                                     platform::describeException(copy.upgradeFailure));
 }
 
 QCoro::Task<sql::Connection *> openWith(sql::SeedStep seed)

@@ -41,7 +41,7 @@ forbid "a _p.h header of the SQLite layer stays inside it" 'platform/sqlite/.*_p
 
 mapfile -t screens < <(files 'src/screens/*.cpp' 'src/screens/*.h')
 forbid "a screen touches no SQL and no file: it asks DbHelper or PreferencesStore" \
-    'platform/sqlite/(connection_registry|seed_install|edition_upgrade|working_copy)\.h|platform/file_system\.h|preferences/preferences_file\.h|QFile|QSaveFile|QDir' \
+    'platform/sqlite/(connection_registry|edition_upgrade|working_copy)\.h|platform/file_system\.h|preferences/preferences_file\.h|QFile|QSaveFile|QDir' \
     "${screens[@]}"
 
 mapfile -t not_platform < <(files 'src/*.cpp' 'src/*.h' 'tools/*.cpp' ':!src/platform/*' ':!src/platform/**')

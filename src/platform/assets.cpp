@@ -5,7 +5,6 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <atomic>
 
 namespace platform::assets {
@@ -19,39 +18,29 @@ QString &rootPath()
 
 std::atomic<int> readsMade{0};
 
-QByteArray readAt(const QString &path, const QString &key, qint64 size)
+QByteArray readAt(const QString &path, const QString &key)
 {
     readsMade.fetch_add(1, std::memory_order_relaxed);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PlatformError(QStringLiteral("The asset \"%1\" cannot be read: %2").arg(key, file.errorString()));
-    QByteArray bytes = size < 0 ? file.readAll() : file.read(size);
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw PlatformError(QStringLiteral("The asset \"%1\" cannot be read: %2").arg(key, file.errorString()));
     return bytes;
 }
 
-// size < 0: the whole asset.
-QCoro::Task<QByteArray> read(QString key, qint64 size)
-{
-    auto job = [path = rootPath() + key, key, size] { return readAt(path, key, size); };
-    co_return co_await runInBackground(fileWorkPool(), std::move(job));
-}
 } // namespace
 
 AssetReader readerFor(const QString &key)
 {
-    return [path = rootPath() + key, key](qint64 size) { return readAt(path, key, size); };
+    return [path = rootPath() + key, key] { return readAt(path, key); };
 }
 
 QCoro::Task<QByteArray> load(QString key)
 {
-    return read(std::move(key), -1);
-}
-
-QCoro::Task<QByteArray> loadStart(QString key, qint64 size)
-{
-    return read(std::move(key), std::max<qint64>(size, 0));
+    AssetReader job = readerFor(key); // named: GCC 12 destroys the captures of a lambda inside a co_await twice
+    co_return co_await runInBackground(fileWorkPool(), std::move(job));
 }
 
 int readsForTesting()

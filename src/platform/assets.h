@@ -12,12 +12,9 @@ namespace platform::assets {
 // A missing or unreadable asset is a PlatformError.
 QCoro::Task<QByteArray> load(QString key);
 
-// The same, but only the asset's first bytes, at most size of them.
-QCoro::Task<QByteArray> loadStart(QString key, qint64 size);
-
-// The same reads as a blocking job, for a step that runs on a background thread anyway: the job reads the
-// asset's first size bytes, or the whole of it for a size below 0. Made on the UI thread; run off it.
-using AssetReader = std::function<QByteArray(qint64 size)>;
+// The same read as a blocking job, for a step that runs on a background thread anyway. Made on the UI thread;
+// run off it.
+using AssetReader = std::function<QByteArray()>;
 AssetReader readerFor(const QString &key);
 
 // Where keys are looked up: ":/" (the embedded resources) unless a test points it at a folder.

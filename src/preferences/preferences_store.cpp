@@ -211,12 +211,12 @@ void PreferencesStore::_reportUnusable(const PreferenceTypeError &error) const
 
 QCoro::Task<bool> PreferencesStore::writeBool(const QString &key, bool value)
 {
-    return _write({{key, value}}, {});
+    return writeTogether({{key, value}}, {});
 }
 
 QCoro::Task<bool> PreferencesStore::writeInt(const QString &key, qint64 value)
 {
-    return _write({{key, value}}, {});
+    return writeTogether({{key, value}}, {});
 }
 
 QCoro::Task<bool> PreferencesStore::write(preferences::PreferenceKey<bool> key, bool value)
@@ -231,12 +231,7 @@ QCoro::Task<bool> PreferencesStore::write(preferences::PreferenceKey<qint64> key
 
 QCoro::Task<bool> PreferencesStore::remove(const QString &key)
 {
-    return _write({}, {key});
-}
-
-QCoro::Task<bool> PreferencesStore::writeTogether(const QJsonObject &values, const QStringList &removed)
-{
-    return _write(values, removed);
+    return writeTogether({}, {key});
 }
 
 QCoro::Task<bool> PreferencesStore::_done(bool saved)
@@ -244,7 +239,7 @@ QCoro::Task<bool> PreferencesStore::_done(bool saved)
     co_return saved;
 }
 
-QCoro::Task<bool> PreferencesStore::_write(const QJsonObject &values, const QStringList &removed)
+QCoro::Task<bool> PreferencesStore::writeTogether(const QJsonObject &values, const QStringList &removed)
 {
     bool keepCopy = false;
     QJsonObject entries = _entries;

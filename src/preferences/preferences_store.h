@@ -82,7 +82,6 @@ private:
     PreferencesStore(std::shared_ptr<preferences::PreferencesFile> file, QJsonObject entries, bool leftAlone);
 
     static QCoro::Task<void> _load();
-    QCoro::Task<bool> _write(const QJsonObject &values, const QStringList &removed);
     QCoro::Task<bool> _save(QJsonObject entries, quint64 generation, bool keepCopyFirst);
     void _scheduleRetry();
     void _reportUnusable(const PreferenceTypeError &error) const;

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
@@ -100,6 +101,22 @@ void writeSeed(const QString &path, const QList<Line> &lines, const Mark &mark, 
     db.exec(QStringLiteral("CREATE TABLE first_shipped (id INTEGER PRIMARY KEY, edition INTEGER NOT NULL)"));
     for (qint64 id : shippedByTheFirstEdition.value_or(QList<qint64>{1, 2, 3, 4, 7}))
         db.exec(QStringLiteral("INSERT INTO first_shipped VALUES (%1, 1)").arg(id));
+}
+
+// The edition a bank file's bytes name: SQLite's header keeps user_version at offset 60, big-endian.
+int editionIn(const QByteArray &bank)
+{
+    quint32 value = 0;
+    for (qsizetype i = 60; i < 64 && i < bank.size(); ++i)
+        value = (value << 8) | quint8(bank.at(i));
+    return int(value);
+}
+
+// The edition of the seed built into the game.
+int builtInEdition()
+{
+    QFile seed(QStringLiteral(":/assets/triviaqa3.db"));
+    return seed.open(QIODevice::ReadOnly) ? editionIn(seed.read(100)) : 0;
 }
 
 // Everything a player could lose: every row in id order, and the mark.
@@ -582,12 +599,7 @@ private Q_SLOTS:
         QFETCH(bool, rowsSummed);
         QFETCH(bool, seedAttached);
         // The edition this build ships, as its own seed names it: the game knows it without reading the seed.
-        platform::assets::setRoot(QStringLiteral(":/"));
-        const int shippedEdition =
-            platform::sqlite::editionInHeader(
-                awaitTask(platform::assets::loadStart(QStringLiteral("assets/triviaqa3.db"), 100)))
-                .version;
-        platform::assets::setRoot(_assets->path());
+        const int shippedEdition = builtInEdition();
         writeSeed(seedPath(), newerEdition, {shipped, shippedEdition}, olderShipped);
         const int readsBefore = platform::assets::readsForTesting();
         if (found == Found::ShippedEdition || found == Found::OlderEdition) {
@@ -617,8 +629,7 @@ private Q_SLOTS:
     void everyEarlierEditionIsBroughtUpToTheShippedOne_data()
     {
         QTest::addColumn<int>("edition");
-        const QByteArray header = awaitTask(platform::assets::loadStart(QStringLiteral("assets/triviaqa3.db"), 100));
-        const int shippedEdition = platform::sqlite::editionInHeader(header).version;
+        const int shippedEdition = builtInEdition();
         for (int edition = 1; edition < shippedEdition; ++edition)
             QTest::addRow("edition %d", edition) << edition;
     }
@@ -677,8 +688,7 @@ private Q_SLOTS:
         awaitTask(DbHelper::getQuestions());
         QVERIFY2(_console->lines().isEmpty(), qPrintable(_console->lines().join(u'\n')));
         QCOMPARE(contentOf(workingCopy()), expectedContent);
-        QCOMPARE(contentOf(keptCopy(platform::sqlite::editionInHeader(bankfixture::readFile(seedCopy)).version)),
-                 before);
+        QCOMPARE(contentOf(keptCopy(editionIn(bankfixture::readFile(seedCopy)))), before);
     }
 
     void theShippedSeedCarriesTheGamesMark()

@@ -446,13 +446,11 @@ private Q_SLOTS:
         awaitTask(DbHelper::getRandomizedQuestions());
         awaitTask(DbHelper::searchQuestions(QStringLiteral("capital")));
         awaitTask(DbHelper::markAsCompleted(1));
-        // The first open looks at the file on short connections of its own (is it a bank, which edition, is it
-        // the unmarked first edition) and sets how the game's connection syncs; then the four, and nothing else.
+        // The first open puts the seed in place where nothing stood, asks it on a short connection of its own
+        // which edition it is and whether it is the unmarked first edition, and sets how the game's connection
+        // syncs; then the four, and nothing else.
         QCOMPARE(platform::sqlite::takeTracedStatementsForTesting(),
-                 (QStringList{QStringLiteral("SELECT 1 FROM pragma_table_list WHERE schema = 'main' AND name = "
-                                             "'questions' COLLATE NOCASE"),
-                              QStringLiteral("-- PRAGMA table_list"), QStringLiteral("PRAGMA main.application_id"),
-                              QStringLiteral("PRAGMA main.user_version"),
+                 (QStringList{QStringLiteral("PRAGMA main.application_id"), QStringLiteral("PRAGMA main.user_version"),
                               QStringLiteral("SELECT 1 WHERE (SELECT max(id) FROM main.questions) = 2100"),
                               QStringLiteral("PRAGMA synchronous = EXTRA"),
                               QStringLiteral("SELECT * FROM questions WHERE completed = 0"),

@@ -1,9 +1,11 @@
 // The SQLite access layer: values by storage class, failures that say what failed, one connection per path,
 // statements in order on the worker, and the careful placing of a fresh database file.
 
+#include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/sqlite/connection_registry.h"
-#include "platform/sqlite/seed_install.h"
+#include "platform/sqlite/connection_registry_p.h"
+#include "platform/sqlite/seed_install_p.h"
 #include "support/bank_fixture.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -20,12 +22,30 @@
 #include <vector>
 
 using namespace platform::sqlite;
+using detail::FileState;
+using detail::InstallOutcome;
 using testsupport::awaitTask;
 using testsupport::failureOf;
 
 Q_DECLARE_METATYPE(platform::sqlite::SqlValue)
 
 namespace {
+
+// What stands at path, judged on the database worker as the working copy's trip judges it.
+FileState inspectOnWorker(const QString &path, const QString &probe)
+{
+    auto job = [key = detail::keyFor(path), probe] { return detail::inspectNow(key, probe); };
+    return awaitTask(platform::runInBackground(detail::worker(), std::move(job)));
+}
+
+// The seed put in place at path as the working copy's trip puts it: judged, then installed, on the worker.
+InstallOutcome installOnWorker(const QString &path, const QByteArray &bytes, const QString &probe)
+{
+    auto job = [key = detail::keyFor(path), bytes, probe] {
+        return detail::installNow(key, bytes, detail::inspectNow(key, probe));
+    };
+    return awaitTask(platform::runInBackground(detail::worker(), std::move(job)));
+}
 
 enum class Kind
 {
@@ -483,7 +503,7 @@ private Q_SLOTS:
         else if (!content.isNull())
             bankfixture::writeFile(path, content);
         const QString probe = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'questions'");
-        QCOMPARE(int(awaitTask(inspect(path, probe))), state);
+        QCOMPARE(int(inspectOnWorker(path, probe)), state);
         QVERIFY(!isOpen(path));
         if (content.isNull() && schema.isEmpty())
             QVERIFY(!QFileInfo::exists(path)); // looking creates nothing
@@ -495,7 +515,7 @@ private Q_SLOTS:
         const QString path = freshPath();
         awaitTask(open(path));
         const QString probe = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'questions'");
-        const InstallOutcome outcome = awaitTask(installFile(path, QByteArrayLiteral("seed"), probe));
+        const InstallOutcome outcome = installOnWorker(path, QByteArrayLiteral("seed"), probe);
         QVERIFY(!outcome.installed);
         QCOMPARE(QFileInfo(path).size(), 0);
     }
@@ -506,7 +526,7 @@ private Q_SLOTS:
         bankfixture::writeFile(path, "");
         bankfixture::writeFile(path + QStringLiteral("-journal"), "an old journal");
         const QString probe = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'questions'");
-        const InstallOutcome outcome = awaitTask(installFile(path, QByteArrayLiteral("seed bytes"), probe));
+        const InstallOutcome outcome = installOnWorker(path, QByteArrayLiteral("seed bytes"), probe);
         QVERIFY(outcome.installed);
         QVERIFY(outcome.keptAsideAs.isEmpty()); // an empty file holds nothing to keep
         QCOMPARE(bankfixture::readFile(path), QByteArrayLiteral("seed bytes"));

@@ -171,26 +171,6 @@ bool upgradeIfDueNow(const QString &key, const Edition &offered, const std::func
 
 } // namespace detail
 
-namespace {
-
-qint32 bigEndianAt(const QByteArray &bytes, qsizetype offset)
-{
-    quint32 value = 0;
-    for (qsizetype i = 0; i < 4; ++i)
-        value = (value << 8) | quint8(bytes.at(offset + i));
-    return qint32(value);
-}
-
-} // namespace
-
-Edition editionInHeader(const QByteArray &header)
-{
-    static constexpr char magic[] = "SQLite format 3"; // and its terminating zero: 16 bytes
-    if (header.size() < editionHeaderSize || !header.startsWith(QByteArray(magic, sizeof magic)))
-        return {};
-    return {bigEndianAt(header, 68), bigEndianAt(header, 60)};
-}
-
 bool isOlderEdition(const Edition &current, const Edition &offered)
 {
     return offered.lineage != 0 && current.lineage == offered.lineage && current.version < offered.version;

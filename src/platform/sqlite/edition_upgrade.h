@@ -19,13 +19,6 @@ struct Edition
     qint32 version = 0;
 };
 
-// How many of a database file's first bytes name its edition: SQLite's header keeps user_version at offset 60
-// and application_id at 68, as big-endian numbers.
-constexpr qsizetype editionHeaderSize = 100;
-
-// The edition that a database file's first bytes name; {0, 0} for bytes that are no SQLite header.
-Edition editionInHeader(const QByteArray &header);
-
 // Whether a file of edition current is an older edition of offered's family: both carry the same lineage, not
 // 0, and current's version is lower.
 bool isOlderEdition(const Edition &current, const Edition &offered);

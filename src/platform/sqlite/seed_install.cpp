@@ -1,6 +1,5 @@
 #include "platform/sqlite/seed_install_p.h"
 
-#include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/sqlite/connection_registry_p.h"
@@ -11,12 +10,7 @@
 
 #include <sqlite3.h>
 
-namespace platform::sqlite {
-
-using detail::keyFor;
-using detail::worker;
-
-namespace detail {
+namespace platform::sqlite::detail {
 
 namespace {
 
@@ -60,12 +54,11 @@ FileState inspectNow(const QString &key, const QString &probeSql)
     return rc == SQLITE_ROW ? FileState::Usable : rc == SQLITE_DONE ? FileState::Unusable : classify(rc);
 }
 
-InstallOutcome installNow(const QString &key, const QByteArray &bytes, const QString &probeSql)
+InstallOutcome installNow(const QString &key, const QByteArray &bytes, FileState state)
 {
     InstallOutcome outcome;
-    if (detail::hasConnectionOnWorker(key))
+    if (hasConnectionOnWorker(key))
         return outcome; // never under an open connection
-    const FileState state = inspectNow(key, probeSql);
     if (state != FileState::Missing && state != FileState::Empty && state != FileState::Unusable)
         return outcome;
 
@@ -87,17 +80,4 @@ InstallOutcome installNow(const QString &key, const QByteArray &bytes, const QSt
     return outcome;
 }
 
-} // namespace detail
-
-QCoro::Task<FileState> inspect(const QString &path, const QString &probeSql)
-{
-    return runInBackground(worker(), [key = keyFor(path), probeSql] { return detail::inspectNow(key, probeSql); });
-}
-
-QCoro::Task<InstallOutcome> installFile(const QString &path, const QByteArray &bytes, const QString &probeSql)
-{
-    return runInBackground(worker(),
-                           [key = keyFor(path), bytes, probeSql] { return detail::installNow(key, bytes, probeSql); });
-}
-
-} // namespace platform::sqlite
+} // namespace platform::sqlite::detail

@@ -23,39 +23,43 @@ bool standsAt(const QString &key)
     return info.exists() || info.isSymLink();
 }
 
+using detail::FileState;
+
 bool givesWayToSeed(FileState state)
 {
     return state == FileState::Missing || state == FileState::Empty || state == FileState::Unusable;
 }
 
-void installSeed(const QString &key, const WorkingCopyRules &rules, WorkingCopy &copy)
+// What stands at the key once the seed was due there.
+FileState installSeed(const QString &key, FileState state, const WorkingCopyRules &rules, WorkingCopy &copy)
 {
     const QFileInfo standing(key);
     const QString unusableBecause = standing.isSymLink() && !standing.exists()
                                         ? QStringLiteral("it was a link to a file that is not there")
                                         : QStringLiteral("it was no question bank");
     try {
-        const QByteArray seed = rules.readSeed(-1);
+        const QByteArray seed = rules.readSeed();
         files::createDirectoriesNow(QFileInfo(key).absolutePath());
         // Written beside the path, synced and renamed into place: a full disk or a crash half-way never leaves
         // part of the seed standing as the working copy.
-        const InstallOutcome outcome = detail::installNow(key, seed, rules.bankProbe);
+        const detail::InstallOutcome outcome = detail::installNow(key, seed, state);
         copy.keptAsideAs = outcome.keptAsideAs;
         if (!copy.keptAsideAs.isEmpty())
             copy.keptAsideBecause = unusableBecause;
+        // The seed is the game's own bank; only a file that appeared meanwhile is looked at again.
+        return outcome.installed ? FileState::Usable : detail::inspectNow(key, rules.bankProbe);
     } catch (...) {
-        copy.seedFailure = describeException(std::current_exception());
-        copy.seedFailureReason = reasonOfException(std::current_exception());
+        copy.seedFailure = std::current_exception();
+        return state;
     }
 }
 
 void upgradeIfDue(const QString &key, const WorkingCopyRules &rules, WorkingCopy &copy)
 {
     try {
-        detail::upgradeIfDueNow(
-            key, rules.shipped, [&rules] { return rules.readSeed(-1); }, rules.upgrade);
+        detail::upgradeIfDueNow(key, rules.shipped, rules.readSeed, rules.upgrade);
     } catch (...) {
-        copy.upgradeFailure = describeException(std::current_exception());
+        copy.upgradeFailure = std::current_exception();
     }
 }
 
@@ -73,10 +77,8 @@ WorkingCopy prepareNow(const WorkingCopyRules &rules, SeedStep seed, OpenStep op
         connected = false;
     }
     FileState state = connected ? FileState::Usable : detail::inspectNow(key, rules.bankProbe);
-    if (seed == SeedStep::Install && givesWayToSeed(state)) {
-        installSeed(key, rules, copy);
-        state = detail::inspectNow(key, rules.bankProbe);
-    }
+    if (seed == SeedStep::Install && givesWayToSeed(state))
+        state = installSeed(key, state, rules, copy);
     copy.bankStands = state == FileState::Usable;
     if (open == OpenStep::None)
         return copy;
@@ -86,7 +88,7 @@ WorkingCopy prepareNow(const WorkingCopyRules &rules, SeedStep seed, OpenStep op
             if (open == OpenStep::Open) {
                 QString why = QStringLiteral("No question bank is in place at \"%1\"").arg(copy.path);
                 if (copy.seedFailure)
-                    why += QStringLiteral(": ") + *copy.seedFailure;
+                    why += QStringLiteral(": ") + describeException(copy.seedFailure);
                 copy.openFailure = std::make_exception_ptr(DatabaseError(SQLITE_CANTOPEN, why));
             }
             return copy;

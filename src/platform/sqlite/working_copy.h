@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <exception>
-#include <optional>
 
 // The working copy of a bank that ships with the game: where it stands, putting the seed in place, bringing an
 // older edition up to the shipped one and opening it, all in one trip to the database worker.
@@ -40,15 +39,14 @@ enum class OpenStep
 
 struct WorkingCopy
 {
-    QString path;                       // with the system's separators
-    std::optional<QString> seedFailure; // the seed was due and could not be put in place: why
-    QString seedFailureReason;          // the same in the system's short words, for the window
-    bool bankStands = false;            // a usable copy stands at the path
-    QString keptAsideAs;                // where an unusable file that stood at the path went
-    QString keptAsideBecause;           // why it could not be used, in short words
-    QString upgradeFailure;             // an upgrade was due and failed: why; the copy is as it was
-    Connection *connection = nullptr;   // the run's one connection for the path, when it was opened
-    std::exception_ptr openFailure;     // why the open failed, when it did
+    QString path;                      // with the system's separators
+    std::exception_ptr seedFailure;    // the seed was due and could not be put in place: why
+    bool bankStands = false;           // a usable copy stands at the path
+    QString keptAsideAs;               // where an unusable file that stood at the path went
+    QString keptAsideBecause;          // why it could not be used, in short words
+    std::exception_ptr upgradeFailure; // an upgrade was due and failed: why; the copy is as it was
+    Connection *connection = nullptr;  // the run's one connection for the path, when it was opened
+    std::exception_ptr openFailure;    // why the open failed, when it did
 };
 
 // Runs the steps on the worker, after every statement sent before. The folder lookup failing fails the task;
