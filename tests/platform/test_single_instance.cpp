@@ -26,6 +26,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A copy started by a test can take many seconds to come up under Wine on a loaded machine: the waits for what
+// it says or does are long, and end as soon as it has.
+constexpr int processWait = 60000;
+
 // A copy of the stand-in holder running on one folder; it is killed when the object goes.
 class Holder
 {
@@ -101,11 +105,11 @@ private Q_SLOTS:
     void laterStartRaisesTheOwner()
     {
         Holder owner(_fresh->path());
-        QTRY_COMPARE(owner.lines(), QStringList{u"owner"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(owner.lines(), QStringList{u"owner"_s}, processWait);
 
         platform::SingleInstance later;
         QCOMPARE(testsupport::awaitTask(later.claim(_fresh->path())), Claim::HandedOver);
-        QTRY_COMPARE(owner.lines(), (QStringList{u"owner"_s, u"raised"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(owner.lines(), (QStringList{u"owner"_s, u"raised"_s}), processWait);
     }
 
     void ownerIsRaisedByTheLaterStart()
@@ -115,19 +119,19 @@ private Q_SLOTS:
         QCOMPARE(testsupport::awaitTask(owner.claim(_fresh->path())), Claim::Owner);
 
         Holder later(_fresh->path());
-        QTRY_COMPARE(later.process().state(), QProcess::NotRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, processWait);
         QCOMPARE(later.lines(), QStringList{u"handed-over"_s});
         QCOMPARE(later.process().exitCode(), 0);
-        QTRY_COMPARE(raised.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, processWait);
     }
 
     void lockOfAKilledCopyIsTakenOver()
     {
         {
             Holder crashed(_fresh->path());
-            QTRY_COMPARE(crashed.lines(), QStringList{u"owner"_s});
+            QTRY_COMPARE_WITH_TIMEOUT(crashed.lines(), QStringList{u"owner"_s}, processWait);
             crashed.process().kill();
-            QTRY_COMPARE(crashed.process().state(), QProcess::NotRunning);
+            QTRY_COMPARE_WITH_TIMEOUT(crashed.process().state(), QProcess::NotRunning, processWait);
         }
         QVERIFY(QFile::exists(_fresh->filePath(platform::SingleInstance::lockFileName())));
 
@@ -137,9 +141,9 @@ private Q_SLOTS:
         QCOMPARE(next.lockProblem(), QString());
         // The killed copy's socket is gone too: later starts reach the new owner.
         Holder later(_fresh->path());
-        QTRY_COMPARE(later.process().state(), QProcess::NotRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, processWait);
         QCOMPARE(later.lines(), QStringList{u"handed-over"_s});
-        QTRY_COMPARE(raised.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, processWait);
     }
 
     // What a crash between creating and writing a lock file, or a power cut, can leave there: none of it keeps
@@ -187,7 +191,7 @@ private Q_SLOTS:
         QSKIP("stopping a process needs Unix signals");
 #else
         Holder owner(_fresh->path());
-        QTRY_COMPARE(owner.lines(), QStringList{u"owner"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(owner.lines(), QStringList{u"owner"_s}, processWait);
         const auto pid = pid_t(owner.process().processId());
         QCOMPARE(::kill(pid, SIGSTOP), 0);
         platform::SingleInstance later;
@@ -209,9 +213,9 @@ private Q_SLOTS:
         QCOMPARE(testsupport::awaitTask(instance.claim(blocker.fileName(), 200ms)), Claim::Owner);
         QVERIFY(!instance.lockProblem().isEmpty());
         Holder later(blocker.fileName());
-        QTRY_COMPARE(later.process().state(), QProcess::NotRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, processWait);
         QCOMPARE(later.lines(), QStringList{u"handed-over"_s});
-        QTRY_COMPARE(raised.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, processWait);
     }
 
 #ifndef Q_OS_WIN
@@ -234,8 +238,9 @@ private Q_SLOTS:
         QStringList said = first->lines() + second->lines();
         said.sort();
         QCOMPARE(said, (QStringList{u"handed-over"_s, u"owner-without-lock"_s, u"raised"_s}));
-        QTRY_VERIFY(first->process().state() == QProcess::NotRunning ||
-                    second->process().state() == QProcess::NotRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(first->process().state() == QProcess::NotRunning ||
+                                     second->process().state() == QProcess::NotRunning,
+                                 processWait);
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(entries(_fresh->filePath(u"elsewhere"_s)), QStringList());
         first.reset();
@@ -273,7 +278,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(game.state(), QProcess::NotRunning, 20000);
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.exitCode(), 0);
-        QTRY_COMPARE(raised.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, processWait);
         QCOMPARE(entries(*folder), before);
     }
 
